@@ -1,14 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/circuitfilter.h"
+#include "effect/clipstage.h"
+#include "effect/gatedetector.h"
 #include "effect/quarnelcontrols.h"
 #include "framework/plugin.h"
 
 #include <cstdint>
 
+class IMidiEventList;
+
 // The fuzz effect: four table-driven clipping stages between circuit filters,
 // a tone stack and a volume stage, driven by 24 controls (see
 // quarnelcontrols.h for their ids and item lists).
+//
+// Each channel runs the same chain on its own objects, one sample per frame:
+// trim, optional noise gate, input stage, clipping stage 1, gain-stage filter,
+// clipping stage 2, inter-stage filter A, clipping stage 3, inter-stage filter
+// B, clipping stage 4, tone stack, volume stage. The six circuit filters each
+// delay by 127 samples, so the chain delays by 762 (latencySamples).
+//
+// initAfterCreate designs every filter; prepare re-designs them for the
+// current sampleRate; controlChanged re-designs only what a control shapes.
+// A re-design rewrites taps that processFrame reads: the caller must not run
+// it while processFrame runs. processFrame never allocates, locks or blocks.
+// Neither construction nor processing changes the thread's floating-point
+// mode: whoever runs the audio path holds a ScopedDenormalGuard around it.
 class CQuarnel : public CPlugIn
 {
 public:
@@ -18,6 +36,22 @@ public:
     // Registers the 24 controls with their 16 preset values, and sets the
     // base settings and joystick axes. Does nothing when already done.
     bool buildControls() override;
+
+    bool initAfterCreate() override;
+    bool prepare() override;
+    bool controlChanged(uint32_t controlId) override;
+    bool processFrame(const float* inputFrame, float* outputFrame, uint32_t inputChannels,
+                      uint32_t outputChannels) override;
+    // Keeps the block's MIDI event list (the fuzz itself ignores MIDI, but
+    // processBuffers delivers the events so the controls see their timing).
+    bool handleMessage(int32_t type, EffectMessage* message) override;
+    // The whole-buffer and sample-run paths only pass the input through with
+    // the controls kept up to date; the host integration drives this effect
+    // frame by frame through processFrame.
+    bool processBuffers(float** inputs, float** outputs, uint32_t channels,
+                        uint32_t frames) override;
+    bool processSampleRun(const float* input, float* output, uint32_t inputChannels,
+                          uint32_t outputChannels, uint32_t frames) override;
 
 protected:
     // Control variables, in control id order; buildControls binds each one to
@@ -47,6 +81,50 @@ protected:
     float m_fNG2Threshold = 0.0f;
     uint32_t m_uPlus = 0;
 
-    // Processing objects (clipping stages, circuit filters, gate detectors)
-    // and the per-frame signal chain belong here.
+    // Sizes of every circuit filter: design length, convolved length,
+    // partition length and first tap.
+    static constexpr int32_t kFilterLength = 2048;
+    static constexpr int32_t kConvolvedLength = 2048;
+    static constexpr int32_t kPartitionLength = 64;
+    static constexpr int32_t kFirstTap = 0;
+    static constexpr int kStages = 4;
+
+    // The processing objects of one channel.
+    struct Channel
+    {
+        Channel(int32_t fs, int32_t index);
+
+        CClipStage clip[kStages];
+        CCircuitFilter toneStack;
+        CCircuitFilter gsFilter;
+        CCircuitFilter inFilter;
+        CCircuitFilter isdFilterA;
+        CCircuitFilter isdFilterB;
+        CCircuitFilter volumeFilter;
+        CGateDetector gate;
+    };
+
+    // One input sample through one channel's chain.
+    double runChain(Channel& channel, float x);
+
+    // Each rule applied to both channels, from the current controls and
+    // sampleRate.
+    void designToneStacks();
+    void designGainStageFilters();
+    void designInputStages();
+    void designInterStageFilters();
+    void designVolumeStages();
+    void setGateCoefficients();
+    void setStageGains();
+    // Designs all six filter pairs, opens their windows at unit scale, and
+    // sets the gates and stage gains.
+    void designAll();
+
+    Channel channels[2];
+    float stageGain1 = 0.7f;
+    float stageGain2 = 0.7f;
+    float stageGain3 = 0.8f;
+    float stageGain4 = 0.8f;
+    float plusFactor = 1.6f;
+    IMidiEventList* midiEvents = nullptr;
 };

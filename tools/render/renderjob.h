@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class AudioSource;
+class CPlugIn;
+class SoundFileWriter;
+
+// Runs an audio source through a prepared effect frame by frame and writes the
+// result: the input's length followed by the effect's tail. When aligned, the
+// chain's delay (the effect's latency) is dropped from the start so the
+// output lines up with the input sample for sample.
+class RenderJob
+{
+public:
+    RenderJob(AudioSource& source, CPlugIn& effect, SoundFileWriter& writer);
+
+    void setAligned(bool aligned) { this->aligned = aligned; }
+    void setProgress(bool shown, const char* label)
+    {
+        progressShown = shown;
+        progressLabel = label;
+    }
+
+    // Sets the effect's sample rate, prepares it and renders. Throws
+    // RenderError on a read or write failure, or when interrupted.
+    void run();
+
+    // Set from a signal handler to stop a render; run() then throws.
+    static void requestStop();
+    static bool stopWasRequested();
+
+private:
+    AudioSource& source;
+    CPlugIn& effect;
+    SoundFileWriter& writer;
+    bool aligned = true;
+    bool progressShown = true;
+    const char* progressLabel = "rendering";
+};
