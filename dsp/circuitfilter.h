@@ -9,6 +9,7 @@
 #include "dsp/impulsebuffer.h"
 #include "dsp/rfft.h"
 #include "dsp/spectraldelayline.h"
+#include "dsp/transferfunction.h"
 
 // One circuit stage of the fuzz as a long FIR filter: the taps are designed
 // from the analogue transfer function of the stage (tone stack, gain stage,
@@ -121,8 +122,7 @@ private:
     CCircuitFilter(int32_t channel, int32_t N, int32_t L, int32_t B, int32_t d);
     void reset();
     // Runs setResponseBin over k = 0 .. N/2 - 1, finishDesign and applyTaps.
-    void designFromCoefficients(double b3, double b2, double b1, double b0, double a3, double a2,
-                                double a1, double a0, double gain, int32_t fs);
+    void design(const TransferFunction& H, double gain, int32_t fs);
     void endBlock();
 
     std::vector<double> taps;

@@ -21,12 +21,15 @@ class CSpectralDelayLine
 public:
     CSpectralDelayLine(int32_t L, int32_t B);
 
-    // For the `count` consecutive bins idx, idx+1, ... (all in one slot, the
-    // slot of idx AND (L-1)): stores X[i] into the input ring and, unless H
-    // is null, H[i] into the partition ring at that slot and bin; then
-    // writes out[i] = sum over t = 0 .. P-1 of input slot (slot - t) times
-    // partition slot (t + 1), both mod P. A null H leaves the partition ring
-    // as it is, for when the caller knows it already holds H.
+    // The step of `count` consecutive bins idx, idx+1, ... (all in the slot
+    // of idx AND (L-1)) of the product spectrum. X and H point at bins 0 .. B
+    // of the 2B-point spectra of the last input block and of a partition; the
+    // bins are stored at that slot (DC and Nyquist packed into bin 0), H
+    // only when not null: a null H leaves the partition ring as it is, for
+    // when the caller knows it already holds H. Then for each of the bins
+    // out[bin] = sum over t = 0 .. P-1 of input slot (slot - t) times
+    // partition slot (t + 1), both mod P; for bin 0 the DC product goes to
+    // out[0] and the Nyquist product to out[B], both real.
     void pushBins(int32_t idx, int32_t count, const std::complex<double>* X,
                   const std::complex<double>* H, std::complex<double>* out);
 

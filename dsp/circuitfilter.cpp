@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/circuitfilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using Complex = std::complex<double>;
+
+namespace
+{
+
+// Bins of the product spectrum formed per call of the delay line: a few at a
+// time keeps the cost per sample even and lets the products vectorise.
+constexpr int32_t kBinsPerCall = 8;
+
+// Scale of every sampled response bin before the inverse transform.
+constexpr double kResponseScale = 4e-4;
+
+size_t at(int32_t i) { return static_cast<size_t>(i); }
+
+} // namespace
+
+CCircuitFilter::CCircuitFilter(int32_t channel, int32_t N, int32_t L, int32_t B, int32_t d)
+    : taps(at(N)), N(N), P(L / B), B(B), blockLen(B), F(2 * B), segStart(d), tapOffset(d),
+      firstTap(d), endTap(d + B * (L / B)), channel(channel), segBuf(at(2 * B)),
+      outBuf(at(2 * B)), inBuf(at(2 * B)), window(at(N)), prodSpec(at(2 * B)),
+      designSpectrum(at(N)), segFFT(2 * B), inFFT(2 * B), outFFT(2 * B), delayLine(L, B),
+      designFFT(N), impulse(N), partitionGeneration(at(L / B), kMixedGeneration)
+{
+    reset();
+}
+
+CCircuitFilter::CCircuitFilter(ToneStackKind, double, double mids, double, int32_t fs,
+                               int32_t channel, int32_t N, int32_t L, int32_t B, int32_t d)
+    : CCircuitFilter(channel, N, L, B, d)
+{
+    designToneStack(0, 0, mids, 1.0, fs);
+}
+
+CCircuitFilter::CCircuitFilter(GainStageKind, double, int32_t fs, int32_t channel, int32_t N,
+                               int32_t L, int32_t B, int32_t d)
+    : CCircuitFilter(channel, N, L, B, d)
+{
+    designGainStage(0, 0, 0, 1.0, fs);
+}
+
+CCircuitFilter::CCircuitFilter(InputStageKind, int32_t fs, int32_t channel, int32_t N, int32_t L,
+                               int32_t B, int32_t d)
+    : CCircuitFilter(channel, N, L, B, d)
+{
+    // Model 0 for guitar: C = 100 nF, RL = 100 k, RT = 139 k.
+    TransferFunction H;
+    H.b1 = 0.01;
+    H.a1 = 0.0139;
+    H.a0 = 1.0;
+    design(H, 1.75, fs);
+}
+
+CCircuitFilter::CCircuitFilter(InterStageKind, int32_t fs, int32_t channel, int32_t N, int32_t L,
+                               int32_t B, int32_t d)
+    : CCircuitFilter(channel, N, L, B, d)
+{
+    // Model 0 for guitar: C = 100 nF into 100 k, RT = 110 k.
+    TransferFunction H;
+    H.b1 = 0.01;
+    H.a1 = 0.011;
+    H.a0 = 1.0;
+    design(H, 1.75, fs);
+}
+
+CCircuitFilter::CCircuitFilter(VolumeStageKind, double, int32_t fs, int32_t channel, int32_t N,
+                               int32_t L, int32_t B, int32_t d)
+    : CCircuitFilter(channel, N, L, B, d)
+{
+    designVolumeStage(0, 0, 1.0, fs);
+}
+
+void CCircuitFilter::reset()
+{
+    std::fill(segBuf.begin(), segBuf.end(), 0.0);
+    std::fill(outBuf.begin(), outBuf.end(), 0.0);
+    std::fill(inBuf.begin(), inBuf.end(), 0.0);
+    std::fill(prodSpec.begin(), prodSpec.end(), Complex());
+    std::fill(window.begin(), window.end(), 0.0);
+    std::fill(designSpectrum.begin(), designSpectrum.end(), Complex());
+}
+
+void CCircuitFilter::pushSample(double x)
+{
+    if (pos == 0)
+        blockGeneration = tapsGeneration;
+    inBuf[at(pos)] = x;
+    segBuf[at(pos)] = taps[at(segStart + pos)];
+
+    // The product spectrum of this block is formed from the spectra of the
+    // previous block, a few bins per sample; the partition spectrum is only
+    // stored again when it may differ from the one in the delay line.
+    if (pos % kBinsPerCall == 0)
+        delayLine.pushBins(pos - tapOffset + segStart, std::min(kBinsPerCall, B - pos),
+                           inFFT.getWorkB(), storePartition ? segFFT.getWorkB() : nullptr,
+                           prodSpec.data());
+
+    if (++pos < blockLen)
+        return;
+    endBlock();
+}
+
+void CCircuitFilter::endBlock()
+{
+    const size_t partition = at((segStart - firstTap) / B);
+    const bool tapsSteady = tapsGeneration == blockGeneration;
+    if (tapsSteady && partitionGeneration[partition] == blockGeneration)
+    {
+        storePartition = false;
+    }
+    else
+    {
+        segFFT.forward(segBuf.data());
+        storePartition = true;
+        partitionGeneration[partition] = tapsSteady ? blockGeneration : kMixedGeneration;
+    }
+    inFFT.forward(inBuf.data());
+
+    outFFT.inverse(prodSpec.data());
+    outFFT.normalize();
+    const Complex* y = outFFT.getWorkA();
+    for (int32_t i = 0; i < B; ++i)
+        outBuf[at(i)] = y[i].real() + outBuf[at(B + i)];
+    for (int32_t i = B; i < F; ++i)
+        outBuf[at(i)] = y[i].real();
+
+    pos = 0;
+    segStart += B;
+    if (segStart >= endTap)
+        segStart = firstTap;
+}
+
+void CCircuitFilter::setDecay(double rate, int32_t fs)
+{
+    for (int32_t i = firstTap; i < endTap; ++i)
+        window[at(i)] = std::exp(-(static_cast<double>(i) * rate) / static_cast<double>(fs));
+    applyTaps();
+}
+
+void CCircuitFilter::setOutputScale(double scale)
+{
+    outputScale = scale;
+    applyTaps();
+}
+
+void CCircuitFilter::applyTaps()
+{
+    for (int32_t i = firstTap; i < endTap; ++i)
+        taps[at(i)] = window[at(i)] * outputScale * impulse[i];
+    ++tapsGeneration;
+}
+
+Complex CCircuitFilter::evalResponse(int32_t k, double b3, double b2, double b1, double b0,
+                                     double a3, double a2, double a1, double a0,
+                                     int32_t fs) const
+{
+    const double omega = ((static_cast<double>(fs) * 0.5) / (static_cast<double>(N) * 0.5)) * 2.0 *
+                         std::numbers::pi * static_cast<double>(k);
+    // s = j w, s^2 = -w^2, s^3 = -j w^3.
+    const double omega2 = omega * omega;
+    const double omega3 = omega2 * omega;
+    const double numRe = b0 - b2 * omega2;
+    const double numIm = b1 * omega - b3 * omega3;
+    const double denRe = a0 - a2 * omega2;
+    const double denIm = a1 * omega - a3 * omega3;
+
+    // Complex division scaled by the larger part of the divisor, so that no
+    // intermediate overflows; a zero divisor gives parts that are not numbers.
+    if (std::abs(denRe) >= std::abs(denIm))
+    {
+        const double r = denIm / denRe;
+        const double d = denRe + denIm * r;
+        return Complex((numRe + numIm * r) / d, (numIm - numRe * r) / d);
+    }
+    const double r = denRe / denIm;
+    const double d = denRe * r + denIm;
+    return Complex((numRe * r + numIm) / d, (numIm * r - numRe) / d);
+}
+
+void CCircuitFilter::setResponseBin(int32_t k, double b3, double b2, double b1, double b0,
+                                    double a3, double a2, double a1, double a0, int32_t N,
+                                    int32_t fs)
+{
+    // Only the filter's own design length addresses the spectrum.
+    if (N != this->N || k < 0 || k >= N / 2)
+        return;
+    if (k != 0)
+    {
+        const Complex v = kResponseScale * evalResponse(k, b3, b2, b1, b0, a3, a2, a1, a0, fs);
+        designSpectrum[at(k)] = v;
+        designSpectrum[at(N - k)] = std::conj(v);
+        return;
+    }
+    const Complex dc = evalResponse(0, b3, b2, b1, b0, a3, a2, a1, a0, fs);
+    designSpectrum[0] = Complex(kResponseScale * dc.real(), 0.0);
+    // The Nyquist bin takes the imaginary part of the response there.
+    const Complex nyquist = evalResponse(N / 2, b3, b2, b1, b0, a3, a2, a1, a0, fs);
+    designSpectrum[at(N / 2)] = Complex(kResponseScale * nyquist.imag(), 0.0);
+}
+
+void CCircuitFilter::finishDesign(int32_t N, double gain)
+{
+    if (N != this->N)
+        return;
+    const int32_t half = N / 2;
+    // DC and Nyquist side by side in bin 0, and the same pair in bin N/2.
+    designSpectrum[0] = Complex(designSpectrum[0].real(), designSpectrum[at(half)].real());
+    designSpectrum[at(half)] = designSpectrum[0];
+    designFFT.inverse(designSpectrum.data());
+
+    // A response that is not finite somewhere (a denominator vanishing on a
+    // grid frequency, a knob value that overflows the coefficients) would
+    // spread non-numbers over every tap and silence the chain behind the
+    // filter for good. Such a design is dropped: the previous impulse
+    // response stays in force.
+    const Complex* y = designFFT.getWorkA();
+    for (int32_t i = 0; i < half; ++i)
+        if (!std::isfinite(gain * y[i].real()))
+            return;
+    for (int32_t i = 0; i < half; ++i)
+        impulse[i] = gain * y[i].real();
+    for (int32_t i = half + 1; i < N; ++i)
+        impulse[i] = 0.0;
+}
+
+void CCircuitFilter::design(const TransferFunction& H, double gain, int32_t fs)
+{
+    for (int32_t k = 0; k < N / 2; ++k)
+        setResponseBin(k, H.b3, H.b2, H.b1, H.b0, H.a3, H.a2, H.a1, H.a0, N, fs);
+    finishDesign(N, gain);
+    applyTaps();
+}
