@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 struct CColor;
 class IControlListener;
 } // namespace VSTGUI

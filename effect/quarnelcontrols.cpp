@@ -4,7 +4,8 @@
 #include <array>
 #include <type_traits>
 
-namespace {
+namespace
+{
 
 using Presets = std::array<double, kPresetCount>;
 
@@ -19,9 +20,8 @@ constexpr Presets allPresets(double value)
 }
 
 ControlDefinition floatControl(uint32_t id, const char* name, const char* variableName,
-                               float* variable, float minValue, float maxValue,
-                               float defaultValue, const char* units, ControlTaper taper,
-                               const Presets& presets)
+                               float* variable, float minValue, float maxValue, float defaultValue,
+                               const char* units, ControlTaper taper, const Presets& presets)
 {
     ControlDefinition definition;
     definition.controlId = id;
@@ -82,25 +82,24 @@ bool CQuarnel::buildControls()
                      allPresets(0.8)),
         floatControl(Push4, "Push4", "m_fPush4", &m_fPush4, 0.5f, 1.5f, 0.8f, "", Linear,
                      allPresets(0.8)),
-        floatControl(Volume, "Volume", "m_fVolume", &m_fVolume, 0.01f, 2.0f, 0.25f, "",
-                     VoltOctave,
+        floatControl(Volume, "Volume", "m_fVolume", &m_fVolume, 0.01f, 2.0f, 0.25f, "", VoltOctave,
                      {0.25, 0.230869, 0.243425, 0.243457, 0.23708, 0.511128, 0.218967, 0.186765,
                       0.237063, 0.213242, 0.139565, 0.38187, 0.213188, 0.107062, 0.213198,
                       0.167976}),
         floatControl(Mids, "Mids", "m_fMids", &m_fMids, 0.01f, 1.0f, 0.5f, "", Linear,
-                     {0.5, 0.5446, 0.32675, 0.5099, 0.7871, 1.0, 0.13375, 0.2674, 0.7327,
-                      0.07435, 0.50995, 0.72775, 1.0, 0.19315, 0.37135, 0.2971}),
+                     {0.5, 0.5446, 0.32675, 0.5099, 0.7871, 1.0, 0.13375, 0.2674, 0.7327, 0.07435,
+                      0.50995, 0.72775, 1.0, 0.19315, 0.37135, 0.2971}),
         // "Boost" stores 4.000061, just above the range; applying a preset
         // limits it to 4.
-        floatControl(SlopeShift, "SlopeShift", "m_fSlopeShift", &m_fSlopeShift, 0.25f, 4.0f,
-                     1.0f, "", VoltOctave,
-                     {1.0, 1.0, 0.959236, 0.959236, 1.000015, 1.000015, 0.986221, 0.94603,
-                      0.933006, 0.316433, 1.000015, 4.000061, 0.25, 0.25, 1.042435, 0.920151}),
+        floatControl(SlopeShift, "SlopeShift", "m_fSlopeShift", &m_fSlopeShift, 0.25f, 4.0f, 1.0f,
+                     "", VoltOctave,
+                     {1.0, 1.0, 0.959236, 0.959236, 1.000015, 1.000015, 0.986221, 0.94603, 0.933006,
+                      0.316433, 1.000015, 4.000061, 0.25, 0.25, 1.042435, 0.920151}),
         floatControl(Trim, "Trim", "m_fTrim", &m_fTrim, 0.25f, 4.0f, 1.0f, "", VoltOctave,
                      {1.0, 1.0, 1.0, 1.0, 1.000015, 1.000015, 1.000015, 1.000015, 1.000015,
                       1.000015, 1.000015, 1.000015, 1.000015, 1.000015, 1.000015, 1.028}),
-        enumControl(GuitarType, "GuitarType", "m_uGuitarType", &m_uGuitarType, 1,
-                    "GUITAR,BASS", allPresets(0)),
+        enumControl(GuitarType, "GuitarType", "m_uGuitarType", &m_uGuitarType, 1, "GUITAR,BASS",
+                    allPresets(0)),
         enumControl(GainfilterType, "GainfilterType", "m_uGainfilterType", &m_uGainfilterType, 1,
                     "NORMAL,LOWCUT", {0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0, 0, 1, 1}),
         enumControl(GSModel, "GS_Model", "m_uGSModel", &m_uGSModel, 16, kCircuitModelList,
@@ -119,17 +118,17 @@ bool CQuarnel::buildControls()
                     allPresets(0)),
         enumControl(TSType, "TS_Type", "m_uTSType", &m_uTSType, 19, kToneStackList,
                     {0, 9, 11, 11, 9, 9, 5, 5, 0, 9, 8, 11, 1, 11, 8, 11}),
-        floatControl(Boost, "Boost", "m_fBoost", &m_fBoost, 0.0f, 1.0f, 0.0f, "", Linear,
-                     {0, 0.3, 0.52, 0.3, 0, 0, 0.295, 0.68, 0.32, 0, 0.5, 1.0, 0.27, 0.51, 0.18,
-                      1.0}),
+        floatControl(
+            Boost, "Boost", "m_fBoost", &m_fBoost, 0.0f, 1.0f, 0.0f, "", Linear,
+            {0, 0.3, 0.52, 0.3, 0, 0, 0.295, 0.68, 0.32, 0, 0.5, 1.0, 0.27, 0.51, 0.18, 1.0}),
         floatControl(NG2Attack, "NG2_Attack", "m_fAttackMsec", &m_fAttackMsec, 1.0f, 2000.0f,
                      350.0f, "msec", Linear, allPresets(350.0)),
         floatControl(NG2Release, "NG2_Release", "m_fReleaseMsec", &m_fReleaseMsec, 1.0f, 500.0f,
                      25.0f, "msec", Linear, allPresets(25.0)),
-        floatControl(NG2Threshold, "NG2_Threshold", "m_fNG2Threshold", &m_fNG2Threshold, -70.0f,
-                     -20.0f, -50.0f, "dB", Linear,
-                     {-50, -70, -50, -70, -70, -70, -70, -50, -70, -50, -70, -70, -50, -50, -50,
-                      -50}),
+        floatControl(
+            NG2Threshold, "NG2_Threshold", "m_fNG2Threshold", &m_fNG2Threshold, -70.0f, -20.0f,
+            -50.0f, "dB", Linear,
+            {-50, -70, -50, -70, -70, -70, -70, -50, -70, -50, -70, -70, -50, -50, -50, -50}),
         enumControl(Plus, "Plus", "m_uPlus", &m_uPlus, 1, "OFF,ON",
                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
     };

@@ -8,7 +8,8 @@
 
 // The fuzz's control ids. An id is also the control's list position, its host
 // parameter id and its editor tag.
-namespace QuarnelControl {
+namespace QuarnelControl
+{
 enum : uint32_t
 {
     Gain = 0,
@@ -43,25 +44,27 @@ inline constexpr int kQuarnelControlCount = 24;
 // Items of the circuit-model selectors (GS_Model, VS_Model, Circuit,
 // ISD_Model, IN_Model), in index order.
 inline constexpr std::array<std::string_view, 17> kCircuitModelNames = {
-    "mQRNL",     "mRH47",        "mV1_66_5",  "mV1_66_11",   "mV1_67_1",    "mV1_72_1",
-    "m1_72_2",   "mV2_RH_73_18", "mV2_Vio_1", "mV_75_Pi",    "mV2_Vio_2",   "mV2_RH_74_3",
-    "mV2_RH_75_1", "mV2_RH_76_1", "mV3_76_3", "mV3_79_2",    "mV6",
+    "mQRNL",       "mRH47",        "mV1_66_5",  "mV1_66_11", "mV1_67_1",  "mV1_72_1",
+    "m1_72_2",     "mV2_RH_73_18", "mV2_Vio_1", "mV_75_Pi",  "mV2_Vio_2", "mV2_RH_74_3",
+    "mV2_RH_75_1", "mV2_RH_76_1",  "mV3_76_3",  "mV3_79_2",  "mV6",
 };
 
 // Items of the tone-stack selector (TS_Type), in index order.
 inline constexpr std::array<std::string_view, 20> kToneStackNames = {
-    "t2022",  "t2222",     "t2727",  "t3333",   "t3333a",   "t3333b",   "t3922",
-    "t3922a", "t3939",     "tFlat",  "tScoop",  "tHump",    "tSymmetric", "tTreble",
-    "tBass1", "tBass2",    "tMidCut1", "tMidCut2", "tParaMid", "tBypass",
+    "t2022",  "t2222",  "t2727",    "t3333",    "t3333a",   "t3333b",     "t3922",
+    "t3922a", "t3939",  "tFlat",    "tScoop",   "tHump",    "tSymmetric", "tTreble",
+    "tBass1", "tBass2", "tMidCut1", "tMidCut2", "tParaMid", "tBypass",
 };
 
 inline constexpr std::array<const char*, 16> kQuarnelPresetNames = {
-    "Factory Preset", "Blues Crunch", "British Blues", "AmeriBlues", "Chordy",     "Kleen Crunch",
-    "OD",             "OD More",      "Crunch 2",      "Warm",       "Clipper",    "Boost",
-    "AmeriRock",      "Fuse This",    "British Punk",  "Hard Rock",
+    "Factory Preset", "Blues Crunch", "British Blues", "AmeriBlues", "Chordy",
+    "Kleen Crunch",   "OD",           "OD More",       "Crunch 2",   "Warm",
+    "Clipper",        "Boost",        "AmeriRock",     "Fuse This",  "British Punk",
+    "Hard Rock",
 };
 
-namespace quarnel_detail {
+namespace quarnel_detail
+{
 
 template <std::size_t N>
 constexpr std::size_t joinedLength(const std::array<std::string_view, N>& items)

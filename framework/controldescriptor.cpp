@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Copies `text` into `buffer`, cut to fit and terminated. `text` may already
 // be `buffer` itself.

@@ -50,8 +50,8 @@ inline constexpr int kPresetCount = 16;
 // kControlTextSize - 1 characters), so a copy never shares text with its source.
 //
 // The fields sit in a plain base record so that a copy is a member-wise copy
-// followed by taking the texts over. Fields marked "carried" are copied with the record and read by nobody; they
-// keep the record complete for effects that may use them.
+// followed by taking the texts over. Fields marked "carried" are copied with the record and read by
+// nobody; they keep the record complete for effects that may use them.
 struct ControlFields
 {
     int32_t kind = 0;

@@ -28,7 +28,10 @@ public:
     ControlDescriptor* at(int32_t position) const;
 
     // count + 2 records, or null before the map is built.
-    EditorUpdateRecord* records() { return exchangeRecords.empty() ? nullptr : exchangeRecords.data(); }
+    EditorUpdateRecord* records()
+    {
+        return exchangeRecords.empty() ? nullptr : exchangeRecords.data();
+    }
 
 private:
     std::vector<ControlDescriptor*> entries;

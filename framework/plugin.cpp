@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 // Limits a rounded or truncated value to the descriptor's range (whichever
 // way round it is given) so that the conversion to a whole number type can
@@ -21,16 +22,16 @@ double limitToRange(double value, const ControlDescriptor& descriptor)
 
 int32_t toInt(double wholeValue, const ControlDescriptor& descriptor)
 {
-    const double limited = std::clamp(limitToRange(wholeValue, descriptor),
-                                      static_cast<double>(INT32_MIN),
-                                      static_cast<double>(INT32_MAX));
+    const double limited =
+        std::clamp(limitToRange(wholeValue, descriptor), static_cast<double>(INT32_MIN),
+                   static_cast<double>(INT32_MAX));
     return static_cast<int32_t>(limited);
 }
 
 uint32_t toEnum(double wholeValue, const ControlDescriptor& descriptor)
 {
-    const double limited = std::clamp(limitToRange(wholeValue, descriptor), 0.0,
-                                      static_cast<double>(UINT32_MAX));
+    const double limited =
+        std::clamp(limitToRange(wholeValue, descriptor), 0.0, static_cast<double>(UINT32_MAX));
     return static_cast<uint32_t>(limited);
 }
 
@@ -78,7 +79,8 @@ bool limitCoordinate(float coordinate, float& limited)
 CPlugIn::CPlugIn()
 {
     for (int note = 0; note < kNoteFrequencyCount; ++note)
-        noteFrequencies[note] = static_cast<float>(8.175798915636872 * std::pow(1.059463094359, note));
+        noteFrequencies[note] =
+            static_cast<float>(8.175798915636872 * std::pow(1.059463094359, note));
 
     joystickX.name = "MIDI JS X";
     joystickY.name = "MIDI JS Y";
@@ -109,29 +111,77 @@ bool CPlugIn::prepare()
     return true;
 }
 
-bool CPlugIn::processFrame(const float*, float*, uint32_t, uint32_t) { return true; }
-bool CPlugIn::controlChanged(uint32_t) { return true; }
-bool CPlugIn::initAfterCreate() { return true; }
-bool CPlugIn::joystickChanged(float, float, float, float, float, float) { return true; }
-bool CPlugIn::processSampleRun(const float*, float*, uint32_t, uint32_t, uint32_t) { return true; }
-bool CPlugIn::processBuffers(float**, float**, uint32_t, uint32_t) { return true; }
-bool CPlugIn::midiNoteOn(uint32_t, uint32_t, uint32_t) { return true; }
-bool CPlugIn::midiNoteOff(uint32_t, uint32_t, uint32_t, bool) { return true; }
-bool CPlugIn::midiModWheel(uint32_t, uint32_t) { return true; }
-bool CPlugIn::midiPitchBend(uint32_t, int32_t, float) { return true; }
-bool CPlugIn::midiClock() { return true; }
-bool CPlugIn::midiMessage(uint8_t, uint8_t, uint8_t, uint8_t) { return true; }
-bool CPlugIn::buildControls() { return true; }
+bool CPlugIn::processFrame(const float*, float*, uint32_t, uint32_t)
+{
+    return true;
+}
+bool CPlugIn::controlChanged(uint32_t)
+{
+    return true;
+}
+bool CPlugIn::initAfterCreate()
+{
+    return true;
+}
+bool CPlugIn::joystickChanged(float, float, float, float, float, float)
+{
+    return true;
+}
+bool CPlugIn::processSampleRun(const float*, float*, uint32_t, uint32_t, uint32_t)
+{
+    return true;
+}
+bool CPlugIn::processBuffers(float**, float**, uint32_t, uint32_t)
+{
+    return true;
+}
+bool CPlugIn::midiNoteOn(uint32_t, uint32_t, uint32_t)
+{
+    return true;
+}
+bool CPlugIn::midiNoteOff(uint32_t, uint32_t, uint32_t, bool)
+{
+    return true;
+}
+bool CPlugIn::midiModWheel(uint32_t, uint32_t)
+{
+    return true;
+}
+bool CPlugIn::midiPitchBend(uint32_t, int32_t, float)
+{
+    return true;
+}
+bool CPlugIn::midiClock()
+{
+    return true;
+}
+bool CPlugIn::midiMessage(uint8_t, uint8_t, uint8_t, uint8_t)
+{
+    return true;
+}
+bool CPlugIn::buildControls()
+{
+    return true;
+}
 
-bool CPlugIn::collectDependentUpdates(uint32_t, float, ControlList&, bool) { return false; }
+bool CPlugIn::collectDependentUpdates(uint32_t, float, ControlList&, bool)
+{
+    return false;
+}
 
 void CPlugIn::freeDependentUpdates(ControlList& updates)
 {
     updates.clear();
 }
 
-void* CPlugIn::handleEditorRequest(GuiViewMessage*) { return nullptr; }
-bool CPlugIn::processAuxInput(AuxInputRecord*) { return true; }
+void* CPlugIn::handleEditorRequest(GuiViewMessage*)
+{
+    return nullptr;
+}
+bool CPlugIn::processAuxInput(AuxInputRecord*)
+{
+    return true;
+}
 
 bool CPlugIn::handleMessage(int32_t type, EffectMessage* message)
 {
@@ -175,8 +225,8 @@ bool CPlugIn::handleMessage(int32_t type, EffectMessage* message)
 
     case kEditorSendsChanges:
     {
-        if (message->recordsIn == nullptr || message->hostInfo == nullptr ||
-            !controlMap.exists() || message->recordCount != expectedRecords)
+        if (message->recordsIn == nullptr || message->hostInfo == nullptr || !controlMap.exists() ||
+            message->recordCount != expectedRecords)
             return false;
         hostInfo = *message->hostInfo;
         const bool immediate = message->immediate;

@@ -80,8 +80,7 @@ public:
     virtual bool processBuffers(float** inputs, float** outputs, uint32_t channels,
                                 uint32_t frames);
     virtual bool midiNoteOn(uint32_t channel, uint32_t note, uint32_t velocity);
-    virtual bool midiNoteOff(uint32_t channel, uint32_t note, uint32_t velocity,
-                             bool allNotesOff);
+    virtual bool midiNoteOff(uint32_t channel, uint32_t note, uint32_t velocity, bool allNotesOff);
     virtual bool midiModWheel(uint32_t channel, uint32_t value);
     // `value` is -8192..8191, `normalized` the same bend in -1..1.
     virtual bool midiPitchBend(uint32_t channel, int32_t value, float normalized);
@@ -93,8 +92,8 @@ public:
     virtual bool handleMessage(int32_t type, EffectMessage* message);
     // Fills `updates` with the controls that change with `controlId`; false
     // when none does.
-    virtual bool collectDependentUpdates(uint32_t controlId, float plainValue,
-                                         ControlList& updates, bool loadingPreset);
+    virtual bool collectDependentUpdates(uint32_t controlId, float plainValue, ControlList& updates,
+                                         bool loadingPreset);
     virtual void freeDependentUpdates(ControlList& updates);
     // Answers an editor-side request; for a custom-view request the view to
     // use. The base supplies nothing.
