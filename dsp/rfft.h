@@ -32,8 +32,8 @@ public:
     virtual void printAll() const {}
     // x: n real samples; workB[k] = sum_m x[m] exp(-j 2 pi k m / n).
     virtual void forward(const double*) {}
-    // X: n bins of a real signal's spectrum, of which X[0..h] are read and
-    // overwritten as scratch; workA[m] = (n x[m], 0).
+    // X: n bins of a real signal's spectrum, of which X[0..h] are read;
+    // workA[m] = (n x[m], 0).
     virtual void inverse(std::complex<double>*) {}
 
     // In-place bit-reversal permutation of count entries.
@@ -44,9 +44,11 @@ public:
     const std::complex<double>* getWorkB() const { return workB.data(); }
 
 protected:
-    // Radix-2 decimation in frequency on the h values of data, natural order
-    // in, bit-reversed out, then bitReverse; Sign is the exponent's sign.
-    template <int Sign> void transform(const std::complex<double>* data, std::complex<double>* out);
+    // Radix-2 decimation in frequency over the h values in scratchRe/Im,
+    // natural order in, bit-reversed order out; sign is the exponent's sign.
+    void transformScratch(double sign);
+    // The complex transform of data into out, in natural order.
+    void transform(const std::complex<double>* data, std::complex<double>* out, double sign);
     void printEntries(const std::vector<std::complex<double>>& entries, char letter, int32_t start,
                       int32_t count) const;
 
@@ -59,15 +61,27 @@ protected:
     std::vector<std::complex<double>> twiddle;
     std::vector<std::complex<double>> workA;
     std::vector<std::complex<double>> workB;
+    // Split real/imaginary values of the complex transform (h + 1 entries,
+    // room for the Nyquist bin of the separated spectrum), and the
+    // bit-reversal permutation (entry i of the transform's output is bin
+    // bitReversed[i]), so that the real transforms' passes can read and write
+    // natural order directly.
+    std::vector<double> scratchRe;
+    std::vector<double> scratchIm;
+    std::vector<int32_t> bitReversed;
+    // The complex transform's output in natural order, h + 1 entries (the
+    // last repeats the first), and the twiddles split, for the separation
+    // passes.
+    std::vector<double> naturalRe;
+    std::vector<double> naturalIm;
+    std::vector<double> twiddleRe;
+    std::vector<double> twiddleIm;
 
 private:
     // Per-stage twiddles cos and sin of 2 pi g / span for g < span/2, stages
-    // laid end to end, and split real/imaginary scratch for the stages: both
-    // let the compiler vectorise the butterflies.
+    // laid end to end, contiguous so that the butterflies vectorise.
     std::vector<double> stageCos;
     std::vector<double> stageSin;
-    std::vector<double> scratchRe;
-    std::vector<double> scratchIm;
 };
 
 // Real samples to spectrum.
@@ -79,9 +93,6 @@ public:
     void print(int32_t start, int32_t count) const override;
     void printAll() const override { print(0, n); }
     void forward(const double* x) override;
-
-private:
-    std::vector<std::complex<double>> packBuf;
 };
 
 // Spectrum to real samples.

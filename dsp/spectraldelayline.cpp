@@ -14,8 +14,9 @@ size_t at(int32_t i) { return static_cast<size_t>(i); }
 
 // The multiply-accumulate of kGroup consecutive bins over the active
 // partitions, in ascending partition order; vectorises across the bins. The
-// packed bin 0 comes out wrong here and is formed again by pushBins. Cloned for AVX2 with FMA
-// and chosen at load time, so the plug-in still runs on any x86-64.
+// packed bin 0 comes out wrong here and is formed again by pushBins. Cloned
+// for AVX2 with FMA and chosen at load time, so the plug-in still runs on any
+// x86-64.
 #if defined(__x86_64__)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
@@ -29,12 +30,12 @@ void accumulateGroup(const double* __restrict inRe, const double* __restrict inI
     for (int32_t p = 0; p < partitionCount; ++p)
     {
         const int32_t t = partitions[p];
-        const int32_t inSlot = (slot - t) & slotMask;
-        const int32_t partSlot = (t + 1) & slotMask;
-        const double* __restrict aRe = inRe + inSlot * B;
-        const double* __restrict aIm = inIm + inSlot * B;
-        const double* __restrict bRe = partRe + partSlot * B;
-        const double* __restrict bIm = partIm + partSlot * B;
+        const int32_t inOffset = ((slot - t) & slotMask) * B;
+        const int32_t partOffset = ((t + 1) & slotMask) * B;
+        const double* __restrict aRe = inRe + inOffset;
+        const double* __restrict aIm = inIm + inOffset;
+        const double* __restrict bRe = partRe + partOffset;
+        const double* __restrict bIm = partIm + partOffset;
         for (int32_t k = 0; k < kGroup; ++k)
         {
             accRe[k] += aRe[k] * bRe[k] - aIm[k] * bIm[k];
