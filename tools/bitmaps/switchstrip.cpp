@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "switchstrip.h"
+
+#include "drawing.h"
+
+#include <cmath>
+
+namespace orvex::bitmaps {
+namespace {
+
+void fillChromeAcross(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    // Polished metal: a bright streak off-centre towards the light.
+    cairo_pattern_t* chrome = cairo_pattern_create_linear(x0, y0, x1, y1);
+    addStop(chrome, 0.0, Color::hex(0x5c5f5a));
+    addStop(chrome, 0.28, Color::hex(0xf7f8f4));
+    addStop(chrome, 0.5, Color::hex(0xb4b7b0));
+    addStop(chrome, 0.8, Color::hex(0x6e716b));
+    addStop(chrome, 1.0, Color::hex(0x3d3f3b));
+    cairo_set_source(cr, chrome);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(chrome);
+    cairo_set_line_width(cr, 0.7);
+    setColor(cr, Color::hex(0x1c1d1a), 0.8);
+    cairo_stroke(cr);
+}
+
+void drawHexNut(cairo_t* cr, double cx, double cy, double radius) {
+    // The washer under the nut sits on the panel.
+    cairo_arc(cr, cx + 0.6, cy + 1.0, radius * 1.22, 0, 2 * kPi);
+    setColor(cr, Color::hex(0x000000), 0.45);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, radius * 1.15, 0, 2 * kPi);
+    fillChromeAcross(cr, cx - radius, cy - radius, cx + radius, cy + radius);
+
+    regularPolygon(cr, cx, cy, radius, 6, kPi / 6);
+    cairo_pattern_t* nut = cairo_pattern_create_linear(cx - radius, cy - radius, cx + radius, cy + radius);
+    addStop(nut, 0, Color::hex(0xe9ebe5));
+    addStop(nut, 0.5, Color::hex(0x9a9d95));
+    addStop(nut, 1, Color::hex(0x4a4c47));
+    cairo_set_source(cr, nut);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(nut);
+    cairo_set_line_width(cr, 0.8);
+    setColor(cr, Color::hex(0x23241f), 0.9);
+    cairo_stroke(cr);
+
+    // Threaded bushing in the middle of the nut.
+    const double bushing = radius * 0.62;
+    cairo_arc(cr, cx, cy, bushing, 0, 2 * kPi);
+    cairo_pattern_t* thread = cairo_pattern_create_linear(cx - bushing, cy - bushing, cx + bushing, cy + bushing);
+    addStop(thread, 0, Color::hex(0x3b3d39));
+    addStop(thread, 1, Color::hex(0xc9ccc4));
+    cairo_set_source(cr, thread);
+    cairo_fill(cr);
+    cairo_pattern_destroy(thread);
+    cairo_arc(cr, cx, cy, bushing * 0.62, 0, 2 * kPi);
+    setColor(cr, Color::hex(0x121311));
+    cairo_fill(cr);
+}
+
+void drawLever(cairo_t* cr, double cx, double cy, double tipY, double baseWidth, double tipRadius) {
+    const double direction = tipY < cy ? -1.0 : 1.0;
+    const double neckY = tipY - direction * tipRadius * 0.6;
+    auto leverPath = [&](double dx, double dy) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - baseWidth / 2 + dx, cy + dy);
+        cairo_line_to(cr, cx - tipRadius * 0.55 + dx, neckY + dy);
+        cairo_line_to(cr, cx + tipRadius * 0.55 + dx, neckY + dy);
+        cairo_line_to(cr, cx + baseWidth / 2 + dx, cy + dy);
+        cairo_close_path(cr);
+        cairo_arc(cr, cx + dx, tipY + dy, tipRadius, 0, 2 * kPi);
+    };
+
+    // Shadow on the panel, down and to the right.
+    leverPath(1.6, 2.2);
+    setColor(cr, Color::hex(0x000000), 0.45);
+    cairo_fill(cr);
+
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - baseWidth / 2, cy);
+    cairo_line_to(cr, cx - tipRadius * 0.55, neckY);
+    cairo_line_to(cr, cx + tipRadius * 0.55, neckY);
+    cairo_line_to(cr, cx + baseWidth / 2, cy);
+    cairo_close_path(cr);
+    fillChromeAcross(cr, cx - baseWidth / 2, cy, cx + baseWidth / 2, cy);
+
+    cairo_arc(cr, cx, tipY, tipRadius, 0, 2 * kPi);
+    cairo_pattern_t* ball =
+        cairo_pattern_create_radial(cx - tipRadius * 0.35, tipY - tipRadius * 0.4, 0.2, cx, tipY, tipRadius);
+    addStop(ball, 0, Color::hex(0xffffff));
+    addStop(ball, 0.45, Color::hex(0xc4c7bf));
+    addStop(ball, 1, Color::hex(0x50524d));
+    cairo_set_source(cr, ball);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(ball);
+    cairo_set_line_width(cr, 0.7);
+    setColor(cr, Color::hex(0x1c1d1a), 0.8);
+    cairo_stroke(cr);
+}
+
+void drawLed(cairo_t* cr, double cx, double cy, double radius, bool lit) {
+    cairo_arc(cr, cx, cy, radius + 1.1, 0, 2 * kPi);
+    setColor(cr, Color::hex(0x0b0b0a));
+    cairo_fill(cr);
+    if (lit) {
+        cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, radius * 0.5, cx, cy, radius * 3.2);
+        addStop(glow, 0, Color::hex(0xff3a24), 0.75);
+        addStop(glow, 1, Color::hex(0xff3a24), 0.0);
+        cairo_arc(cr, cx, cy, radius * 3.2, 0, 2 * kPi);
+        cairo_set_source(cr, glow);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glow);
+    }
+    cairo_pattern_t* lens = cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.35, 0.1, cx, cy, radius);
+    addStop(lens, 0, lit ? Color::hex(0xfff1d8) : Color::hex(0x9a4a44));
+    addStop(lens, 0.4, lit ? Color::hex(0xff4a2e) : Color::hex(0x5a1712));
+    addStop(lens, 1, lit ? Color::hex(0xb3180c) : Color::hex(0x2a0806));
+    cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+    cairo_set_source(cr, lens);
+    cairo_fill(cr);
+    cairo_pattern_destroy(lens);
+}
+
+}  // namespace
+
+std::unique_ptr<Canvas> paintToggleSwitch(int frameSize) {
+    auto strip = std::make_unique<Canvas>(frameSize, frameSize * 2);
+    cairo_t* cr = strip->context();
+    const double c = frameSize / 2.0;
+    // The lever stays within the middle 80 % of the frame: the editor's
+    // switch groups clip a few rows at the top and bottom of the frame.
+    const double throwLength = frameSize * 0.3;
+    const double tipRadius = frameSize * 0.095;
+    for (int frame = 0; frame < 2; ++frame) {
+        cairo_save(cr);
+        cairo_translate(cr, 0, frame * frameSize);
+        cairo_rectangle(cr, 0, 0, frameSize, frameSize);
+        cairo_clip(cr);
+        drawHexNut(cr, c, c, frameSize * 0.235);
+        const double tipY = frame == 0 ? c - throwLength : c + throwLength;
+        drawLever(cr, c, c, tipY, frameSize * 0.17, tipRadius);
+        cairo_restore(cr);
+    }
+    return strip;
+}
+
+std::unique_ptr<Canvas> paintLedPushButton(int width, int frameHeight) {
+    auto strip = std::make_unique<Canvas>(width, frameHeight * 2);
+    cairo_t* cr = strip->context();
+    const double cx = width / 2.0;
+    const double ledRadius = width * 0.11;
+    const double bezelTop = frameHeight * 0.34, bezelSide = width * 0.84;
+    for (int frame = 0; frame < 2; ++frame) {
+        const bool on = frame == 1;
+        cairo_save(cr);
+        cairo_translate(cr, 0, frame * frameHeight);
+        cairo_rectangle(cr, 0, 0, width, frameHeight);
+        cairo_clip(cr);
+
+        drawLed(cr, cx, frameHeight * 0.15, ledRadius, on);
+
+        // Bezel: a dark square well the cap moves in.
+        const double bx = cx - bezelSide / 2;
+        roundedRectangle(cr, bx, bezelTop, bezelSide, bezelSide, 3);
+        cairo_pattern_t* well = cairo_pattern_create_linear(bx, bezelTop, bx + bezelSide, bezelTop + bezelSide);
+        addStop(well, 0, Color::hex(0x050505));
+        addStop(well, 1, Color::hex(0x3a3c37));
+        cairo_set_source(cr, well);
+        cairo_fill(cr);
+        cairo_pattern_destroy(well);
+
+        // Cap: standing proud when off, pushed into the well when on.
+        const double inset = on ? 2.6 : 2.0;
+        const double drop = on ? 1.0 : 0.0;
+        const double side = bezelSide - 2 * inset;
+        const double x = bx + inset, y = bezelTop + inset + drop;
+        if (!on) {
+            roundedRectangle(cr, x + 0.8, y + 1.4, side, side, 2.5);
+            setColor(cr, Color::hex(0x000000), 0.6);
+            cairo_fill(cr);
+        }
+        roundedRectangle(cr, x, y, side, side, 2.5);
+        cairo_pattern_t* cap = cairo_pattern_create_linear(x, y, x, y + side);
+        const Color ivory = Color::hex(0xe4dfcf);
+        addStop(cap, 0, on ? ivory.scaled(0.8) : ivory.scaled(1.15));
+        addStop(cap, 1, on ? ivory.scaled(0.92) : ivory.scaled(0.74));
+        cairo_set_source(cr, cap);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(cap);
+        cairo_set_line_width(cr, 0.8);
+        setColor(cr, Color::hex(0x2a2924), 0.9);
+        cairo_stroke(cr);
+        // The cap's top edge catches the light only while it stands proud.
+        // A raised cap catches the light on its top edge; a pressed one sits
+        // under the bezel's shadow.
+        cairo_move_to(cr, x + 2.2, y + 1.0);
+        cairo_line_to(cr, x + side - 2.2, y + 1.0);
+        cairo_set_line_width(cr, on ? 1.6 : 1.0);
+        setColor(cr, on ? Color::hex(0x000000) : Color::hex(0xffffff), on ? 0.4 : 0.75);
+        cairo_stroke(cr);
+        if (on) {
+            // The lit LED tints the pressed cap.
+            roundedRectangle(cr, x, y, side, side * 0.45, 2.5);
+            cairo_pattern_t* tint = cairo_pattern_create_linear(x, y, x, y + side * 0.45);
+            addStop(tint, 0, Color::hex(0xff3a24), 0.3);
+            addStop(tint, 1, Color::hex(0xff3a24), 0.0);
+            cairo_set_source(cr, tint);
+            cairo_fill(cr);
+            cairo_pattern_destroy(tint);
+        }
+        addGrain(strip->surface(), static_cast<int>(x), frame * frameHeight + static_cast<int>(y),
+                 static_cast<int>(side) + 1, static_cast<int>(side) + 2, 0.025, 7);
+        cairo_restore(cr);
+    }
+    return strip;
+}
+
+std::unique_ptr<Canvas> paintAmberLampButton(int frameSize) {
+    auto strip = std::make_unique<Canvas>(frameSize, frameSize * 2);
+    cairo_t* cr = strip->context();
+    const double c = frameSize / 2.0;
+    const double bezel = frameSize * 0.42, lens = frameSize * 0.3;
+    for (int frame = 0; frame < 2; ++frame) {
+        const bool on = frame == 1;
+        cairo_save(cr);
+        cairo_translate(cr, 0, frame * frameSize);
+        cairo_rectangle(cr, 0, 0, frameSize, frameSize);
+        cairo_clip(cr);
+        cairo_arc(cr, c + 0.6, c + 1.0, bezel, 0, 2 * kPi);
+        setColor(cr, Color::hex(0x000000), 0.5);
+        cairo_fill(cr);
+        cairo_arc(cr, c, c, bezel, 0, 2 * kPi);
+        fillChromeAcross(cr, c - bezel, c - bezel, c + bezel, c + bezel);
+        if (on) {
+            cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, lens * 0.6, c, c, bezel * 1.15);
+            addStop(glow, 0, Color::hex(0xffb020), 0.8);
+            addStop(glow, 1, Color::hex(0xffb020), 0.0);
+            cairo_arc(cr, c, c, bezel * 1.15, 0, 2 * kPi);
+            cairo_set_source(cr, glow);
+            cairo_fill(cr);
+            cairo_pattern_destroy(glow);
+        }
+        cairo_pattern_t* glass = cairo_pattern_create_radial(c - lens * 0.3, c - lens * 0.35, 0.2, c, c, lens);
+        addStop(glass, 0, on ? Color::hex(0xfff4c8) : Color::hex(0xa77a2a));
+        addStop(glass, 0.45, on ? Color::hex(0xffae1a) : Color::hex(0x6b4611));
+        addStop(glass, 1, on ? Color::hex(0xc06a00) : Color::hex(0x2e1d06));
+        cairo_arc(cr, c, c, lens, 0, 2 * kPi);
+        cairo_set_source(cr, glass);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glass);
+        cairo_restore(cr);
+    }
+    return strip;
+}
+
+}  // namespace orvex::bitmaps
