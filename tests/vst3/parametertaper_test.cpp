@@ -18,7 +18,8 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace Steinberg::Vst::Duzi2ZAZ3;
 
-namespace {
+namespace
+{
 
 std::u16string text(const Parameter& parameter, ParamValue normalized)
 {
@@ -66,7 +67,7 @@ TEST(PeakParameter, ShowsDecibelsDownToMinusEighty)
         ParamValue level;
         std::u16string expected;
     } cases[] = {
-        {1.0, u"0.000"},    {0.5, u"-6.021"},      {0.1, u"-20.000"},
+        {1.0, u"0.000"},       {0.5, u"-6.021"},     {0.1, u"-20.000"},
         {0.00011, u"-79.172"}, {0.0001, u"-\u221E"}, {0.0, u"-\u221E"},
     };
     for (const auto& c : cases)
@@ -117,8 +118,7 @@ TEST(VoltOctaveParameter, TakesEqualTravelForEqualRatios)
 TEST(TaperedParameters, TextShowsThePlainValueAndParsesItBack)
 {
     LogParameter log(USTRING("Depth"), 3, nullptr, 0.0, 10.0, 0.0, 0, 0, kRootUnitId);
-    VoltOctaveParameter volt(USTRING("Cutoff"), 4, nullptr, 20.0, 20480.0, 20.0, 0, 0,
-                             kRootUnitId);
+    VoltOctaveParameter volt(USTRING("Cutoff"), 4, nullptr, 20.0, 20480.0, 20.0, 0, 0, kRootUnitId);
     log.setPrecision(2);
     volt.setPrecision(0);
     EXPECT_EQ(text(log, log.toNormalized(5.0)), u"5.00");
