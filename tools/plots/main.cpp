@@ -7,6 +7,7 @@
 #include "tools/plots/stageresponses.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -218,5 +219,8 @@ int main(int argc, char** argv)
     written = plotStage(responses, Stage::Volume, "Volume stage (VS_Model) at Volume 0.25, 48 kHz",
                         folder + "/volume-stage.png") &&
               written;
+    // Hand back the font caches cairo filled, so leak checkers see none.
+    cairo_debug_reset_static_data();
+    FcFini();
     return written ? 0 : 1;
 }
