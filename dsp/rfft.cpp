@@ -18,7 +18,7 @@ size_t at(int32_t i) { return static_cast<size_t>(i); }
 // twiddles 1 and sign j) are done together. Cloned for AVX2 with FMA and
 // chosen at load time, so the plug-in still runs on any x86-64.
 #if defined(__x86_64__)
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #endif
 void radix2Stages(double* __restrict re, double* __restrict im, int32_t h, int32_t stages,
                   const double* __restrict cosTable, const double* __restrict sinTable,
@@ -85,7 +85,7 @@ void radix2Stages(double* __restrict re, double* __restrict im, int32_t h, int32
 // samples that a complex transform carried as real and imaginary parts and
 // combines them into bins 0 .. h of the real signal's spectrum.
 #if defined(__x86_64__)
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #endif
 void separateSpectrum(const double* __restrict zRe, const double* __restrict zIm,
                       const double* __restrict wRe, const double* __restrict wIm, int32_t h,
@@ -103,7 +103,7 @@ void separateSpectrum(const double* __restrict zRe, const double* __restrict zIm
 // Z[k] = (X[k] + conj X[h-k] + j (X[k] - conj X[h-k]) conj w[k]) / 2 for
 // k = 0 .. h-1: the reverse of separateSpectrum.
 #if defined(__x86_64__)
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #endif
 void combineSpectrum(const Complex* __restrict X, const double* __restrict wRe,
                      const double* __restrict wIm, int32_t h, double* __restrict zRe,

@@ -18,7 +18,7 @@ size_t at(int32_t i) { return static_cast<size_t>(i); }
 // for AVX2 with FMA and chosen at load time, so the plug-in still runs on any
 // x86-64.
 #if defined(__x86_64__)
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #endif
 void accumulateGroup(const double* __restrict inRe, const double* __restrict inIm,
                      const double* __restrict partRe, const double* __restrict partIm,
