@@ -17,14 +17,11 @@ public:
 
     cairo_t* context() const { return context_; }
     cairo_surface_t* surface() const { return surface_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
 
     // Throws std::runtime_error when the file cannot be written.
     void writePng(const std::filesystem::path& file) const;
 
 private:
-    int width_, height_;
     cairo_surface_t* surface_;
     cairo_t* context_;
 };

@@ -17,10 +17,6 @@ Color Color::scaled(double factor) const {
     return {channel(r), channel(g), channel(b)};
 }
 
-Color Color::mixed(const Color& other, double amount) const {
-    return {r + (other.r - r) * amount, g + (other.g - g) * amount, b + (other.b - b) * amount};
-}
-
 void setColor(cairo_t* cr, const Color& color, double alpha) {
     cairo_set_source_rgba(cr, color.r, color.g, color.b, alpha);
 }

@@ -12,7 +12,6 @@ struct Color {
     double r, g, b;
     static Color hex(std::uint32_t rgb);
     Color scaled(double factor) const;       // darker below 1, lighter above
-    Color mixed(const Color& other, double amount) const;
 };
 
 constexpr double kPi = 3.14159265358979323846;

@@ -8,6 +8,17 @@
 #include <stdexcept>
 
 namespace orvex::bitmaps {
+namespace {
+
+// "x, y" as origins and sizes are written; without a comma it reads as 0, 0.
+std::pair<double, double> parsePair(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos)
+        return {0.0, 0.0};
+    return {std::strtod(text.c_str(), nullptr), std::strtod(text.c_str() + comma + 1, nullptr)};
+}
+
+}  // namespace
 
 Rect Rect::intersection(const Rect& other) const {
     const double left = std::max(x, other.x);
@@ -21,16 +32,6 @@ const std::string& PlacedView::attribute(const std::string& name) const {
     static const std::string none;
     const auto it = attributes.find(name);
     return it == attributes.end() ? none : it->second;
-}
-
-std::pair<double, double> parsePair(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double first = std::strtod(begin, &end);
-    const auto comma = text.find(',');
-    if (comma == std::string::npos)
-        return {end == begin ? 0.0 : first, 0.0};
-    return {first, std::strtod(text.c_str() + comma + 1, nullptr)};
 }
 
 std::vector<const PlacedView*> UiLayout::viewsOfClass(const std::string& className) const {
@@ -47,10 +48,7 @@ public:
 
     void addTemplate(const std::string& name) {
         const auto* element = findTemplate(name);
-        auto attributes = attributesOf(*element);
-        const auto [w, h] = parsePair(attributes["size"]);
-        layout_.width_ = w;
-        layout_.height_ = h;
+        const auto [w, h] = parsePair(attributesOf(*element)["size"]);
         const Rect whole{0, 0, w, h};
         addChildren(*element, whole, whole, 0);
     }

@@ -38,18 +38,12 @@ public:
     // template (or one it instantiates) is missing.
     static UiLayout load(const std::filesystem::path& description, const std::string& templateName);
 
-    double width() const { return width_; }
-    double height() const { return height_; }
     const std::vector<PlacedView>& views() const { return views_; }
     std::vector<const PlacedView*> viewsOfClass(const std::string& className) const;
 
 private:
-    double width_ = 0, height_ = 0;
     std::vector<PlacedView> views_;
     friend class UiLayoutBuilder;
 };
-
-// "x, y" as VSTGUI writes origins and sizes; missing parts read as 0.
-std::pair<double, double> parsePair(const std::string& text);
 
 }  // namespace orvex::bitmaps
