@@ -428,6 +428,8 @@ VstIntPtr Vst2Wrapper::dispatch(int opcode, int index, VstIntPtr value, void* pt
     case effSetChunk:
         return setChunk(ptr, value) ? 1 : 0;
     case effProcessEvents:
+        if (!ptr)
+            return 0;
         receiveEvents(static_cast<const VstEvents*>(ptr));
         return 1;
     case effGetPlugCategory:
