@@ -196,6 +196,19 @@ TEST_F(Render, BadInputGetsOneClearLineAndTouchesNoFile)
     }
 }
 
+TEST_F(Render, InterruptedRenderLeavesTheEarlierFileAndNoTemporary)
+{
+    writeAudio(path("long.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, tone(2, 44100, 60.0));
+    std::ofstream(path("keep.wav")) << "an earlier render";
+    const std::string command = quoted(ORVEX_RENDER) + " --quiet " + quoted(path("long.wav")) +
+                                " " + quoted(path("keep.wav")) +
+                                " 2>/dev/null & pid=$!; sleep 0.3; kill -TERM $pid; wait $pid";
+    const int status = std::system(command.c_str());
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(readText(path("keep.wav")), "an earlier render");
+    EXPECT_EQ(files(), (std::vector<std::string>{"keep.wav", "long.wav"}));
+}
+
 TEST_F(Render, OutputIsAlignedWithTheInputAndFollowedByTheTail)
 {
     const Audio input = tone(2, 44100, 0.5);
