@@ -65,7 +65,10 @@ int32 versionNumber(const char* version)
     return result;
 }
 
-/** The host application a component sees: the SDK's, named after the VST 2 host. */
+} // namespace
+
+/** The host application a component sees: the SDK's, named after the VST 2
+    host. The SDK's class does not count references, so the wrapper owns it. */
 class Vst2HostApplication : public HostApplication
 {
 public:
@@ -80,8 +83,6 @@ public:
 private:
     String name;
 };
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Creation
@@ -120,7 +121,7 @@ bool Vst2Wrapper::connect(IPluginFactory* factory, const TUID classId)
     if (callHost(audioMasterGetProductString, 0, 0, hostName) == 0 || hostName[0] == '\0')
         copyText(hostName, "VST 2 host", sizeof(hostName));
     hostName[sizeof(hostName) - 1] = '\0';
-    hostContext = owned(static_cast<FUnknown*>(new Vst2HostApplication(hostName)));
+    hostApplication = std::make_unique<Vst2HostApplication>(hostName);
 
     void* instance = nullptr;
     if (factory->createInstance(reinterpret_cast<FIDString>(classId), IComponent::iid, &instance) != kResultOk ||
@@ -128,7 +129,7 @@ bool Vst2Wrapper::connect(IPluginFactory* factory, const TUID classId)
         return false;
     component = owned(static_cast<IComponent*>(instance));
     // A component whose initialize fails is released without terminate.
-    if (component->initialize(hostContext) != kResultOk)
+    if (component->initialize(hostApplication.get()) != kResultOk)
         return false;
     initialized = true;
 

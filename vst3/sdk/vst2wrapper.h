@@ -24,6 +24,8 @@
 namespace Steinberg {
 namespace Vst {
 
+class Vst2HostApplication;
+
 /** Presents one VST 3 component (one object that is component, processor and
     controller) to a VST 2 host as an AEffect, driving it only through its
     VST 3 interfaces:
@@ -132,7 +134,7 @@ private:
     AEffect effect{};
     audioMasterCallback hostCallback;
 
-    IPtr<FUnknown> hostContext;
+    std::unique_ptr<Vst2HostApplication> hostApplication;
     IPtr<IComponent> component;
     IPtr<IAudioProcessor> processor;
     IPtr<IEditController> controller;
