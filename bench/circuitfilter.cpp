@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -48,6 +49,51 @@ void BM_Streaming(benchmark::State& state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Streaming);
+
+// The effect's load: twelve filters (six kinds, two channels), one sample
+// each per stereo frame, so their buffers compete for the caches. ns per
+// filter and sample.
+void BM_TwelveFiltersPerFrame(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<CCircuitFilter>> filters;
+    for (int32_t channel = 0; channel < 2; ++channel)
+    {
+        filters.push_back(std::make_unique<CCircuitFilter>(CCircuitFilter::kToneStack, 0.5, 0.5,
+                                                           0.5, kFs, channel, 2048, 2048, 64, 0));
+        filters.push_back(std::make_unique<CCircuitFilter>(CCircuitFilter::kGainStage, 1.0, kFs,
+                                                           channel, 2048, 2048, 64, 0));
+        filters.push_back(std::make_unique<CCircuitFilter>(CCircuitFilter::kInputStage, kFs,
+                                                           channel, 2048, 2048, 64, 0));
+        for (int32_t i = 0; i < 2; ++i)
+            filters.push_back(std::make_unique<CCircuitFilter>(CCircuitFilter::kInterStage, kFs,
+                                                               channel, 2048, 2048, 64, 0));
+        filters.push_back(std::make_unique<CCircuitFilter>(CCircuitFilter::kVolumeStage, 1.0, kFs,
+                                                           channel, 2048, 2048, 64, 0));
+    }
+    for (auto& filter : filters)
+    {
+        filter->setDecay(0.0, kFs);
+        filter->setOutputScale(1.0);
+    }
+    const std::vector<double> x = noise(4096);
+    double sum = 0.0;
+    for (auto _ : state)
+    {
+        for (double v : x)
+        {
+            for (auto& filter : filters)
+            {
+                filter->pushSample(v);
+                sum += filter->getOutput();
+            }
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["ns_per_sample"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(x.size()) * 12e-9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TwelveFiltersPerFrame);
 
 // Streaming while the taps change every 4096 samples, so partitions are
 // transformed and stored again during every hand-over.

@@ -2,6 +2,7 @@
 #include "dsp/spectraldelayline.h"
 
 #include <algorithm>
+#include <cstring>
 
 using Complex = std::complex<double>;
 
@@ -12,61 +13,73 @@ constexpr int32_t kGroup = 8;
 
 size_t at(int32_t i) { return static_cast<size_t>(i); }
 
-// The multiply-accumulate of kGroup consecutive bins over the active
-// partitions, in ascending partition order; vectorises across the bins. The
-// packed bin 0 comes out wrong here and is formed again by pushBins. Cloned
-// for AVX2 with FMA and chosen at load time, so the plug-in still runs on any
-// x86-64.
+// kGroup doubles that the compiler keeps in vector registers.
+typedef double Lanes __attribute__((vector_size(kGroup * sizeof(double))));
+
+// The multiply-accumulate of one group of kGroup bins over the active
+// partitions; vectorises across the bins. `in` and `part` point at the
+// group's run of slots (kGroup real parts, then kGroup imaginary parts per
+// slot). Four independent sums (partitions p, p+1, p+2, p+3 of the list)
+// keep the additions from waiting on each other; they only change the order
+// of the additions. The packed bin 0 comes out wrong here and is formed
+// again by pushBins. Cloned for AVX-512 and for AVX2 with FMA and chosen at
+// load time, so the plug-in still runs on any x86-64.
 #if defined(__x86_64__)
 __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #endif
-void accumulateGroup(const double* __restrict inRe, const double* __restrict inIm,
-                     const double* __restrict partRe, const double* __restrict partIm,
+void accumulateGroup(const double* __restrict in, const double* __restrict part,
                      const int32_t* __restrict partitions, int32_t partitionCount, int32_t slot,
-                     int32_t slotMask, int32_t B, double* __restrict outRe, double* __restrict outIm)
+                     int32_t slotMask, double* __restrict outRe, double* __restrict outIm)
 {
-    double accRe[kGroup] = {};
-    double accIm[kGroup] = {};
-    for (int32_t p = 0; p < partitionCount; ++p)
+    constexpr int32_t kSums = 4;
+    Lanes sumRe[kSums] = {};
+    Lanes sumIm[kSums] = {};
+    for (int32_t p = 0; p < partitionCount; p += kSums)
     {
-        const int32_t t = partitions[p];
-        const int32_t inOffset = ((slot - t) & slotMask) * B;
-        const int32_t partOffset = ((t + 1) & slotMask) * B;
-        const double* __restrict aRe = inRe + inOffset;
-        const double* __restrict aIm = inIm + inOffset;
-        const double* __restrict bRe = partRe + partOffset;
-        const double* __restrict bIm = partIm + partOffset;
-        for (int32_t k = 0; k < kGroup; ++k)
+        for (int32_t u = 0; u < kSums && p + u < partitionCount; ++u)
         {
-            accRe[k] += aRe[k] * bRe[k] - aIm[k] * bIm[k];
-            accIm[k] += aRe[k] * bIm[k] + aIm[k] * bRe[k];
+            const int32_t t = partitions[p + u];
+            const double* a = in + ((slot - t) & slotMask) * 2 * kGroup;
+            const double* b = part + ((t + 1) & slotMask) * 2 * kGroup;
+            Lanes aRe, aIm, bRe, bIm;
+            std::memcpy(&aRe, a, sizeof(Lanes));
+            std::memcpy(&aIm, a + kGroup, sizeof(Lanes));
+            std::memcpy(&bRe, b, sizeof(Lanes));
+            std::memcpy(&bIm, b + kGroup, sizeof(Lanes));
+            sumRe[u] += aRe * bRe - aIm * bIm;
+            sumIm[u] += aRe * bIm + aIm * bRe;
         }
     }
-    for (int32_t k = 0; k < kGroup; ++k)
-    {
-        outRe[k] = accRe[k];
-        outIm[k] = accIm[k];
-    }
+    const Lanes re = (sumRe[0] + sumRe[1]) + (sumRe[2] + sumRe[3]);
+    const Lanes im = (sumIm[0] + sumIm[1]) + (sumIm[2] + sumIm[3]);
+    std::memcpy(outRe, &re, sizeof(Lanes));
+    std::memcpy(outIm, &im, sizeof(Lanes));
 }
 
 } // namespace
 
 CSpectralDelayLine::CSpectralDelayLine(int32_t L, int32_t B)
-    : L(L), B(B), P(L / B), binShift(0), inRe(static_cast<size_t>(L)), inIm(static_cast<size_t>(L)),
-      partRe(static_cast<size_t>(L)), partIm(static_cast<size_t>(L)),
-      nonZeroBins(static_cast<size_t>(P)), activePartitions(static_cast<size_t>(P))
+    : L(L), B(B), P(L / B), binShift(0), width(std::min(B, kGroup)), widthShift(0), inSpec(at(2 * L)),
+      partSpec(at(2 * L)), nonZeroBins(at(L / B)), activePartitions(at(L / B))
 {
     while ((1 << binShift) < B)
         ++binShift;
+    while ((1 << widthShift) < width)
+        ++widthShift;
+}
+
+size_t CSpectralDelayLine::offset(int32_t slot, int32_t bin) const
+{
+    return at((((bin >> widthShift) * P + slot) << (widthShift + 1)) + (bin & (width - 1)));
 }
 
 void CSpectralDelayLine::storePartitionBin(int32_t slot, int32_t bin, Complex value)
 {
-    const size_t m = at(slot * B + bin);
-    const bool wasNonZero = partRe[m] != 0.0 || partIm[m] != 0.0;
+    const size_t m = offset(slot, bin);
+    const bool wasNonZero = partSpec[m] != 0.0 || partSpec[m + at(width)] != 0.0;
     const bool isNonZero = value.real() != 0.0 || value.imag() != 0.0;
-    partRe[m] = value.real();
-    partIm[m] = value.imag();
+    partSpec[m] = value.real();
+    partSpec[m + at(width)] = value.imag();
     if (wasNonZero == isNonZero)
         return;
     int32_t& count = nonZeroBins[at(slot)];
@@ -84,6 +97,31 @@ void CSpectralDelayLine::collectActivePartitions()
     activeDirty = false;
 }
 
+Complex CSpectralDelayLine::sumBin(int32_t slot, int32_t bin, bool packed) const
+{
+    double sumRe = 0.0;
+    double sumIm = 0.0;
+    const size_t im = at(width);
+    for (int32_t p = 0; p < activeCount; ++p)
+    {
+        const int32_t t = activePartitions[at(p)];
+        const size_t a = offset((slot - t) & (P - 1), bin);
+        const size_t b = offset((t + 1) & (P - 1), bin);
+        if (packed)
+        {
+            // DC times DC and Nyquist times Nyquist.
+            sumRe += inSpec[a] * partSpec[b];
+            sumIm += inSpec[a + im] * partSpec[b + im];
+        }
+        else
+        {
+            sumRe += inSpec[a] * partSpec[b] - inSpec[a + im] * partSpec[b + im];
+            sumIm += inSpec[a] * partSpec[b + im] + inSpec[a + im] * partSpec[b];
+        }
+    }
+    return Complex(sumRe, sumIm);
+}
+
 void CSpectralDelayLine::pushBins(int32_t idx, int32_t count, const Complex* X, const Complex* H,
                                   Complex* out)
 {
@@ -94,8 +132,9 @@ void CSpectralDelayLine::pushBins(int32_t idx, int32_t count, const Complex* X, 
     for (int32_t bin = firstBin; bin < endBin; ++bin)
     {
         const Complex x = bin == 0 ? Complex(X[0].real(), X[B].real()) : X[bin];
-        inRe[at(slot * B + bin)] = x.real();
-        inIm[at(slot * B + bin)] = x.imag();
+        const size_t m = offset(slot, bin);
+        inSpec[m] = x.real();
+        inSpec[m + at(width)] = x.imag();
     }
     if (H != nullptr)
         for (int32_t bin = firstBin; bin < endBin; ++bin)
@@ -103,47 +142,27 @@ void CSpectralDelayLine::pushBins(int32_t idx, int32_t count, const Complex* X, 
     if (activeDirty)
         collectActivePartitions();
 
-    const int32_t* partitions = activePartitions.data();
     int32_t bin = firstBin;
-    for (; bin + kGroup <= endBin; bin += kGroup)
+    if (width == kGroup)
     {
-        double sumRe[kGroup];
-        double sumIm[kGroup];
-        accumulateGroup(inRe.data() + bin, inIm.data() + bin, partRe.data() + bin,
-                        partIm.data() + bin, partitions, activeCount, slot, P - 1, B, sumRe,
-                        sumIm);
-        for (int32_t k = 0; k < kGroup; ++k)
-            out[bin + k] = Complex(sumRe[k], sumIm[k]);
+        for (; bin % kGroup == 0 && bin + kGroup <= endBin; bin += kGroup)
+        {
+            double sumRe[kGroup];
+            double sumIm[kGroup];
+            const size_t group = offset(0, bin);
+            accumulateGroup(inSpec.data() + group, partSpec.data() + group,
+                            activePartitions.data(), activeCount, slot, P - 1, sumRe, sumIm);
+            for (int32_t k = 0; k < kGroup; ++k)
+                out[bin + k] = Complex(sumRe[k], sumIm[k]);
+        }
     }
     for (; bin < endBin; ++bin)
-    {
-        double sumRe = 0.0;
-        double sumIm = 0.0;
-        for (int32_t p = 0; p < activeCount; ++p)
-        {
-            const int32_t t = partitions[p];
-            const size_t a = at(((slot - t) & (P - 1)) * B + bin);
-            const size_t b = at(((t + 1) & (P - 1)) * B + bin);
-            sumRe += inRe[a] * partRe[b] - inIm[a] * partIm[b];
-            sumIm += inRe[a] * partIm[b] + inIm[a] * partRe[b];
-        }
-        out[bin] = Complex(sumRe, sumIm);
-    }
+        out[bin] = sumBin(slot, bin, false);
 
     if (firstBin == 0 && count > 0)
     {
-        // The packed bin: DC times DC and Nyquist times Nyquist.
-        double dc = 0.0;
-        double nyquist = 0.0;
-        for (int32_t p = 0; p < activeCount; ++p)
-        {
-            const int32_t t = partitions[p];
-            const size_t a = at(((slot - t) & (P - 1)) * B);
-            const size_t b = at(((t + 1) & (P - 1)) * B);
-            dc += inRe[a] * partRe[b];
-            nyquist += inIm[a] * partIm[b];
-        }
-        out[0] = Complex(dc, 0.0);
-        out[B] = Complex(nyquist, 0.0);
+        const Complex packed = sumBin(slot, 0, true);
+        out[0] = Complex(packed.real(), 0.0);
+        out[B] = Complex(packed.imag(), 0.0);
     }
 }

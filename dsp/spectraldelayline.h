@@ -2,6 +2,7 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,7 @@
 // its imaginary part the Nyquist bin (bin B of the 2B-point transform); both
 // are real, so the two parts are multiplied separately.
 //
-// Spectra are stored as split real and imaginary arrays, and slots whose
+// Spectra are stored with real and imaginary parts split, and slots whose
 // partition spectrum is all zeros are skipped: they would add exact zeros.
 class CSpectralDelayLine
 {
@@ -34,17 +35,23 @@ public:
                   const std::complex<double>* H, std::complex<double>* out);
 
 private:
+    // Position of the real part of a slot's bin; the imaginary part follows
+    // `width` entries later. Bins are grouped by `width` (8, or B when it is
+    // smaller), and the slots of a group lie next to each other, so that the
+    // multiply-accumulate of a group reads one contiguous run.
+    size_t offset(int32_t slot, int32_t bin) const;
     void storePartitionBin(int32_t slot, int32_t bin, std::complex<double> value);
     void collectActivePartitions();
+    std::complex<double> sumBin(int32_t slot, int32_t bin, bool packed) const;
 
     int32_t L;
     int32_t B;
     int32_t P;
     int32_t binShift;
-    std::vector<double> inRe;
-    std::vector<double> inIm;
-    std::vector<double> partRe;
-    std::vector<double> partIm;
+    int32_t width;
+    int32_t widthShift;
+    std::vector<double> inSpec;
+    std::vector<double> partSpec;
     // Non-zero bins per partition slot, and the partitions t (partition
     // slot t + 1) that hold any, in ascending order.
     std::vector<int32_t> nonZeroBins;
