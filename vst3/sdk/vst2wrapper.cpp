@@ -400,6 +400,7 @@ VstIntPtr Vst2Wrapper::dispatch(int opcode, int index, VstIntPtr value, void* pt
         applyProcessSetup();
         return 1;
     case effSetBlockSize:
+        // Buffers of this size are allocated on resume: refuse absurd sizes.
         if (value <= 0 || value > (1 << 24))
             return 0;
         maxBlockSize = static_cast<int32>(value);
@@ -425,6 +426,8 @@ VstIntPtr Vst2Wrapper::dispatch(int opcode, int index, VstIntPtr value, void* pt
     case effIdentify:
         return CCONST('N', 'v', 'E', 'f');
     case effGetChunk:
+        // A bank chunk and a program chunk (index 0 or 1) are the same
+        // component state: the component has one set of settings.
         return getChunk(static_cast<void**>(ptr));
     case effSetChunk:
         return setChunk(ptr, value) ? 1 : 0;
