@@ -811,6 +811,7 @@ void Vst2Wrapper::addMidiControllerChange(int32 channel, int32 controllerNumber,
 
 void Vst2Wrapper::receiveEvents(const VstEvents* incoming)
 {
+    // Events sent to a suspended plug-in would only pile up until resume.
     if (!incoming || !processing.load(std::memory_order_acquire))
         return;
     for (int32 i = 0; i < incoming->numEvents; ++i)
