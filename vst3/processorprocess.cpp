@@ -1,0 +1,503 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Processor: the audio callback. Runs on the host's audio thread; allocates
+// nothing and never waits.
+#include "vst3/processor.h"
+
+#include "effect/scopeddenormalguard.h"
+#include "vst3/midibytes.h"
+#include "vst3/processorids.h"
+#include "vst3/taper.h"
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
+
+namespace
+{
+
+// The channel pointers of one bus, null where the host passed no channel:
+// such an input reads as silence and such an output is not written.
+struct BusChannels
+{
+    float* channel[DryDelay::kChannels] = {};
+
+    BusChannels(const ProcessData& data, bool input, int32 bus)
+    {
+        const int32 busCount = input ? data.numInputs : data.numOutputs;
+        const AudioBusBuffers* buses = input ? data.inputs : data.outputs;
+        if (buses == nullptr || bus >= busCount || buses[bus].channelBuffers32 == nullptr)
+            return;
+        const int32 count = std::min<int32>(buses[bus].numChannels, DryDelay::kChannels);
+        for (int32 c = 0; c < count; ++c)
+            channel[c] = buses[bus].channelBuffers32[c];
+    }
+
+    float read(int32 c, int32 frame) const
+    {
+        return channel[c] != nullptr ? channel[c][frame] : 0.0f;
+    }
+
+    void write(int32 c, int32 frame, float value) const
+    {
+        if (channel[c] != nullptr)
+            channel[c][frame] = value;
+    }
+};
+
+// Releases the effect the audio thread took with tryLockForAudio.
+class AudioLockRelease
+{
+public:
+    explicit AudioLockRelease(EffectLock& lock) : lock(lock) {}
+    ~AudioLockRelease() { lock.unlock(); }
+    AudioLockRelease(const AudioLockRelease&) = delete;
+    AudioLockRelease& operator=(const AudioLockRelease&) = delete;
+
+private:
+    EffectLock& lock;
+};
+
+// A raw MIDI message packed into a chord event: the chord's text reads
+// "VOSKMIDI"; root, bass note, mask and text length carry channel, status,
+// data 1 and data 2.
+bool isPackedMidi(const ChordEvent& chord)
+{
+    static constexpr char16_t kTag[] = u"VOSKMIDI";
+    if (chord.text == nullptr)
+        return false;
+    for (size_t k = 0; k < sizeof kTag / sizeof kTag[0]; ++k)
+        if (chord.text[k] != kTag[k])
+            return false;
+    return true;
+}
+
+} // namespace
+
+tresult PLUGIN_API Processor::process(ProcessData& data)
+{
+    if (effect == nullptr)
+        return kResultFalse;
+    // Denormals cost many times an ordinary operation in the filters' decaying
+    // tails; the mode is the host's thread's and is restored on return.
+    ScopedDenormalGuard denormalGuard;
+
+    SpeakerArrangement arrangement = 0;
+    getBusArrangement(kOutput, 0, arrangement);
+    const int32 channels =
+        std::min<int32>(SpeakerArr::getChannelCount(arrangement), DryDelay::kChannels);
+    const bool hasOutputs = data.numOutputs > 0 && data.outputs != nullptr;
+    const bool hasInputs = effect->outputOnly || (data.numInputs > 0 && data.inputs != nullptr);
+    const bool hasAudio = hasOutputs && hasInputs;
+
+    if (!effectLock.tryLockForAudio())
+    {
+        // The user-interface thread is changing the effect: play this block
+        // without it and keep the host's changes for the next block.
+        deferParameterChanges(data.inputParameterChanges);
+        if (hasAudio)
+        {
+            playDry(data, channels);
+            reportMeters(data.outputParameterChanges, true);
+        }
+        return kResultOk;
+    }
+    AudioLockRelease release(effectLock);
+
+    applyDeferredChanges();
+    // A call without buffers is how hosts deliver changes while the
+    // transport stands: they are applied like any other.
+    applyParameterChanges(data.inputParameterChanges, hasAudio ? data.numSamples : 0);
+    if (!hasAudio)
+    {
+        releaseUpdateQueues();
+        return kResultOk;
+    }
+
+    HostInfoBlock info;
+    HostInfoBlock* timing = nullptr;
+    if (data.processContext != nullptr)
+    {
+        // The low 32 bits of the project time, as the effect has always
+        // received it.
+        info.samplePosition = static_cast<uint32>(data.processContext->projectTimeSamples);
+        info.tempo = data.processContext->tempo;
+        info.timeSigNumerator = static_cast<float>(data.processContext->timeSigNumerator);
+        info.timeSigDenominator = data.processContext->timeSigDenominator;
+        timing = &info;
+    }
+    if (effect->sampleRate > 0)
+        info.seconds = static_cast<double>(info.samplePosition) / effect->sampleRate;
+    if (timing != nullptr)
+        sendTiming(timing);
+
+    if (!effect->outputOnly && bypass)
+    {
+        playDry(data, channels);
+        reportMeters(data.outputParameterChanges, true);
+        releaseUpdateQueues();
+        return kResultOk;
+    }
+
+    if (midiEventList != nullptr)
+        midiEventList->setEventList(data.inputEvents);
+    if (effect->processWholeBuffers)
+    {
+        processWholeBuffers(data, channels);
+        reportMeters(data.outputParameterChanges, true);
+    }
+    else
+    {
+        processFrames(data, channels, info, timing != nullptr);
+        reportMeters(data.outputParameterChanges, false);
+    }
+    releaseUpdateQueues();
+    return kResultOk;
+}
+
+void Processor::applyParameterChanges(IParameterChanges* changes, int32 blockSize)
+{
+    if (changes == nullptr)
+        return;
+    const int32 count = changes->getParameterCount();
+    for (int32 k = 0; k < count; ++k)
+    {
+        IParamValueQueue* queue = changes->getParameterData(k);
+        if (queue == nullptr)
+            continue;
+        const int32 points = queue->getPointCount();
+        int32 offset = 0;
+        ParamValue value = 0.0;
+        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk)
+            continue;
+        const ParamID id = queue->getParameterId();
+        if (id < updateQueues.size() && updateQueues[id] != nullptr)
+        {
+            // The ramp through the block's points; the last value is applied
+            // at the block start below either way.
+            updateQueues[id]->setQueue(queue, blockSize);
+            if (ControlDescriptor* control = effect->getControl(static_cast<int32_t>(id)))
+                control->updateQueue = updateQueues[id].get();
+        }
+        applyParameterChange(id, value);
+    }
+}
+
+void Processor::applyParameterChange(ParamID id, ParamValue value)
+{
+    // Host values are not trusted: NaN and infinities are dropped here, and
+    // the rest is limited to 0..1 (the effect limits control values itself).
+    if (!std::isfinite(value))
+        return;
+    if (id < effect->getControlCount())
+    {
+        const ControlDescriptor* control = effect->getControl(static_cast<int32_t>(id));
+        if (control == nullptr)
+            return;
+        float position = static_cast<float>(value);
+        if (control->logTaper)
+            position = logTaperPosition(value);
+        else if (control->voltOctaveTaper)
+            position = voltOctavePosition(value, control->minValue, control->maxValue);
+        effect->setNormalized(static_cast<int32_t>(id), position, false);
+        return;
+    }
+
+    value = std::clamp(value, 0.0, 1.0);
+    const uint8_t scaled = midiValueFromNormalized(value);
+    switch (id)
+    {
+    case kFirstButtonParamId:
+    case kFirstButtonParamId + 1:
+    case kFirstButtonParamId + 2:
+        effect->controlChanged(kFirstButtonControlId + (id - kFirstButtonParamId));
+        break;
+    case kJoystickXParamId:
+        effect->setJoystickX(static_cast<float>(2.0 * value - 1.0), true);
+        break;
+    case kJoystickYParamId:
+        effect->setJoystickY(static_cast<float>(2.0 * value - 1.0), true);
+        break;
+    case kBypassParamId:
+        bypass = value != 0.0;
+        break;
+    case kPitchBendParamId:
+    {
+        const double bend = 2.0 * value - 1.0;
+        const int32 steps = bend == -1.0 ? -8192 : static_cast<int32>(bend * 8191.0);
+        effect->midiPitchBend(0, steps, static_cast<float>(bend));
+        break;
+    }
+    case kModWheelParamId:
+        effect->midiModWheel(0, scaled);
+        break;
+    case kMidiVolumeParamId:
+        effect->midiMessage(0, 7, scaled, 0);
+        break;
+    case kMidiPanParamId:
+        effect->midiMessage(0, 10, scaled, 0);
+        break;
+    case kExpressionParamId:
+        effect->midiMessage(0, 11, scaled, 0);
+        break;
+    case kSustainPedalParamId:
+        effect->midiMessage(0, 64, value > 0.5 ? 127 : 0, 0);
+        break;
+    case kChannelPressureParamId:
+        effect->midiMessage(0, 0xD0, scaled, 0);
+        break;
+    case kAllNotesOffParamId:
+        effect->midiNoteOff(0, 0, 0, true);
+        break;
+    default:
+        // Program changes are the controller side's.
+        break;
+    }
+}
+
+void Processor::deferParameterChanges(IParameterChanges* changes)
+{
+    if (changes == nullptr)
+        return;
+    const int32 count = changes->getParameterCount();
+    for (int32 k = 0; k < count; ++k)
+    {
+        IParamValueQueue* queue = changes->getParameterData(k);
+        if (queue == nullptr)
+            continue;
+        const int32 points = queue->getPointCount();
+        int32 offset = 0;
+        ParamValue value = 0.0;
+        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk)
+            continue;
+        const ParamID id = queue->getParameterId();
+        auto kept = std::find_if(deferredChanges.begin(), deferredChanges.end(),
+                                 [id](const auto& change) { return change.first == id; });
+        if (kept != deferredChanges.end())
+            kept->second = value;
+        else if (deferredChanges.size() < deferredChanges.capacity())
+            deferredChanges.emplace_back(id, value);
+    }
+}
+
+void Processor::applyDeferredChanges()
+{
+    for (const auto& [id, value] : deferredChanges)
+        applyParameterChange(id, value);
+    deferredChanges.clear();
+}
+
+void Processor::sendTiming(HostInfoBlock* info)
+{
+    EffectMessage message;
+    if (info != nullptr)
+    {
+        message.hostInfo = info;
+        message.recordCount = -1;
+    }
+    effect->handleMessage(kHostTiming, &message);
+}
+
+void Processor::handleEvent(const Event& event)
+{
+    if (deliverNoteEvent(effect.get(), event))
+        return;
+    if (event.type != Event::kChordEvent || !isPackedMidi(event.chord))
+        return;
+    const uint8_t channel = midiByte(event.chord.root);
+    const uint8_t status = static_cast<uint8_t>(event.chord.bassNote & 0xFF);
+    const uint8_t data1 = static_cast<uint8_t>(event.chord.mask & 0xFF);
+    const uint8_t data2 = static_cast<uint8_t>(event.chord.textLen & 0xFF);
+    if (status == 0xB0 && data1 == 1)
+    {
+        effect->midiModWheel(channel, data2);
+    }
+    else if (status == 0xB0 && data1 == 123)
+    {
+        effect->midiNoteOff(channel, 0, 0, true);
+    }
+    else if (status == 0xF8)
+    {
+        effect->midiClock();
+    }
+    else if (status == 0xE0)
+    {
+        const int32 bend = (((data2 & 0x7F) << 7) | (data1 & 0x7F)) - 8192;
+        const float normalized = static_cast<float>(bend == -8192 ? -8191 : bend) / 8191.0f;
+        effect->midiPitchBend(channel, bend, normalized);
+    }
+    else if (effect->forwardAllMidi)
+    {
+        effect->midiMessage(channel, status, data1, data2);
+    }
+}
+
+void Processor::playDry(ProcessData& data, int32 channels)
+{
+    const BusChannels input(data, true, 0);
+    const BusChannels output(data, false, 0);
+    const bool silent = effect->outputOnly;
+    for (int32 frame = 0; frame < data.numSamples; ++frame)
+    {
+        for (int32 c = 0; c < channels; ++c)
+        {
+            const float dry = silent ? 0.0f : input.read(c, frame);
+            output.write(c, frame, dryDelay.process(c, dry));
+        }
+        dryDelay.advance();
+    }
+}
+
+void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& info,
+                              bool hasContext)
+{
+    const BusChannels input(data, true, 0);
+    const BusChannels output(data, false, 0);
+    const bool sidechain = sidechainEnabled && data.numInputs > 1 && audioInputs.size() > 1 &&
+                           audioInputs.at(1)->isActive();
+    const BusChannels side(data, true, 1);
+    const int32 sideChannels = sidechain ? data.inputs[1].numChannels : 0;
+
+    IEventList* events = data.inputEvents;
+    int32 eventIndex = 0;
+    Event event{};
+    bool hasEvent =
+        events != nullptr && events->getEventCount() > 0 && events->getEvent(0, event) == kResultOk;
+
+    float inputFrame[DryDelay::kChannels] = {};
+    float outputFrame[DryDelay::kChannels] = {};
+    float sideFrame[DryDelay::kChannels] = {};
+    AuxInputRecord aux;
+    for (int32 frame = 0; frame < data.numSamples; ++frame)
+    {
+        if (sidechain)
+        {
+            sideFrame[0] = side.read(0, frame);
+            if (sideChannels == 2)
+                sideFrame[1] = side.read(1, frame);
+            aux.frame = sideFrame;
+            aux.channelCount = sideChannels;
+            aux.present = true;
+            effect->processAuxInput(&aux);
+        }
+        // Events due at this frame, and late ones the host placed before it.
+        while (hasEvent && event.sampleOffset <= frame)
+        {
+            handleEvent(event);
+            hasEvent = events->getEvent(++eventIndex, event) == kResultOk;
+        }
+        if (!effect->outputOnly)
+            for (int32 c = 0; c < channels; ++c)
+                inputFrame[c] = input.read(c, frame);
+
+        effect->processFrame(inputFrame, outputFrame, static_cast<uint32_t>(channels),
+                             static_cast<uint32_t>(channels));
+
+        for (int32 c = 0; c < channels; ++c)
+        {
+            dryDelay.process(c, inputFrame[c]);
+            output.write(c, frame, outputFrame[c]);
+        }
+        dryDelay.advance();
+
+        ++info.samplePosition;
+        if (effect->sampleRate > 0)
+            info.seconds = static_cast<double>(info.samplePosition) / effect->sampleRate;
+        sendTiming(hasContext ? &info : nullptr);
+    }
+}
+
+void Processor::processWholeBuffers(ProcessData& data, int32 channels)
+{
+    const BusChannels input(data, true, 0);
+    const BusChannels output(data, false, 0);
+    if (sidechainEnabled && data.numInputs > 1 && audioInputs.size() > 1 &&
+        audioInputs.at(1)->isActive())
+    {
+        AuxInputRecord aux;
+        aux.buffers = data.inputs[1].channelBuffers32;
+        aux.channelCount = data.inputs[1].numChannels;
+        aux.present = true;
+        effect->processAuxInput(&aux);
+    }
+
+    // The dry line hears the input before the effect may overwrite it in
+    // place.
+    for (int32 frame = 0; frame < data.numSamples; ++frame)
+    {
+        for (int32 c = 0; c < channels; ++c)
+            dryDelay.process(c, effect->outputOnly ? 0.0f : input.read(c, frame));
+        dryDelay.advance();
+    }
+
+    // Channels the host did not pass are stood in for by silence (input) and
+    // a discarded buffer (output), in pieces no longer than those buffers.
+    bool standIns = effect->outputOnly;
+    for (int32 c = 0; c < channels; ++c)
+        standIns = standIns || input.channel[c] == nullptr || output.channel[c] == nullptr;
+    const int32 standInLength = static_cast<int32>(silentInput[0].size());
+    const int32 piece = standIns ? standInLength : std::max<int32>(data.numSamples, 1);
+    for (int32 start = 0; start < data.numSamples; start += piece)
+    {
+        const int32 length = std::min(piece, data.numSamples - start);
+        float* inputs[DryDelay::kChannels] = {};
+        float* outputs[DryDelay::kChannels] = {};
+        for (int32 c = 0; c < channels; ++c)
+        {
+            if (effect->outputOnly || input.channel[c] == nullptr)
+            {
+                std::fill_n(silentInput[c].begin(), length, 0.0f);
+                inputs[c] = silentInput[c].data();
+            }
+            else
+            {
+                inputs[c] = input.channel[c] + start;
+            }
+            outputs[c] =
+                output.channel[c] != nullptr ? output.channel[c] + start : discardOutput[c].data();
+        }
+        effect->processBuffers(inputs, outputs, static_cast<uint32_t>(channels),
+                               static_cast<uint32_t>(length));
+    }
+}
+
+void Processor::reportMeters(IParameterChanges* outputChanges, bool zero)
+{
+    if (outputChanges == nullptr)
+        return;
+    for (size_t k = 0; k < meterIndexList.size(); ++k)
+    {
+        const int32 position = meterIndexList[k];
+        const ControlDescriptor* control = effect->getControl(position);
+        if (control == nullptr)
+            continue;
+        int32 queueIndex = 0;
+        IParamValueQueue* queue =
+            outputChanges->addParameterData(static_cast<ParamID>(position), queueIndex);
+        if (queue == nullptr || control->meterSource == nullptr)
+            continue;
+        int32 pointIndex = 0;
+        // Each meter at its own offset, as the editor side expects.
+        queue->addPoint(static_cast<int32>(k), zero ? 0.0 : *control->meterSource, pointIndex);
+    }
+}
+
+void Processor::releaseUpdateQueues()
+{
+    // The host's queues belong to this block only; the effect must not
+    // sample them in the next.
+    for (size_t position = 0; position < updateQueues.size(); ++position)
+    {
+        if (updateQueues[position] == nullptr)
+            continue;
+        updateQueues[position]->setQueue(nullptr, 0);
+        if (ControlDescriptor* control = effect->getControl(static_cast<int32_t>(position)))
+            control->updateQueue = nullptr;
+    }
+}
+
+} // namespace Steinberg::Vst::Duzi2ZAZ3

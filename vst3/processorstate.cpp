@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Processor: saving and restoring the component state.
+#include "vst3/componentstate.h"
+#include "vst3/processor.h"
+#include "vst3/processorids.h"
+
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
+
+tresult PLUGIN_API Processor::getState(IBStream* state)
+{
+    if (effect == nullptr)
+        return kResultFalse;
+    EffectLockGuard guard(effectLock);
+    return writeComponentState(state, *effect, bypass) ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API Processor::setState(IBStream* state)
+{
+    if (effect == nullptr)
+        return kResultFalse;
+    // The whole stream is read and checked first: a short one changes
+    // nothing.
+    ComponentState restored;
+    if (!readComponentState(state, *effect, restored))
+        return kResultFalse;
+    EffectLockGuard guard(effectLock);
+    applyState(restored);
+    return kResultOk;
+}
+
+void Processor::applyState(const ComponentState& state)
+{
+    for (size_t position = 0; position < state.values.size(); ++position)
+        if (state.present[position])
+            effect->setPlain(static_cast<int32_t>(position), state.values[position]);
+    bypass = state.bypass;
+    if (state.hasJoystick)
+    {
+        effect->setJoystickX(state.joystickX, true);
+        effect->setJoystickY(state.joystickY, true);
+    }
+}
+
+tresult PLUGIN_API Processor::setComponentState(IBStream* state)
+{
+    if (effect == nullptr)
+        return kResultFalse;
+    ComponentState restored;
+    if (!readComponentState(state, *effect, restored))
+        return kResultFalse;
+
+    // The host-side parameters only; the effect got the same values in
+    // setState. The SDK's setter does not notify the effect.
+    for (size_t position = 0; position < restored.values.size(); ++position)
+    {
+        const ParamID id = static_cast<ParamID>(position);
+        if (Parameter* parameter = getParameterObject(id); restored.present[position] && parameter)
+            EditController::setParamNormalized(id,
+                                               parameter->toNormalized(restored.values[position]));
+    }
+    if (Parameter* parameter = getParameterObject(kBypassParamId))
+        EditController::setParamNormalized(kBypassParamId,
+                                           parameter->toNormalized(restored.bypass ? 1.0 : 0.0));
+    if (restored.hasJoystick)
+    {
+        const std::pair<ParamID, float> axes[] = {{kJoystickXParamId, restored.joystickX},
+                                                  {kJoystickYParamId, restored.joystickY}};
+        for (const auto& [id, coordinate] : axes)
+            if (Parameter* parameter = getParameterObject(id))
+                EditController::setParamNormalized(id,
+                                                   parameter->toNormalized(coordinate * 0.5 + 0.5));
+    }
+    runLinkedControlPass();
+    return kResultOk;
+}
+
+} // namespace Steinberg::Vst::Duzi2ZAZ3
