@@ -10,10 +10,6 @@ using Complex = std::complex<double>;
 namespace
 {
 
-// Bins of the product spectrum formed per call of the delay line: a few at a
-// time keeps the cost per sample even and lets the products vectorise.
-constexpr int32_t kBinsPerCall = 8;
-
 // Scale of every sampled response bin before the inverse transform.
 constexpr double kResponseScale = 4e-4;
 
@@ -92,15 +88,6 @@ void CCircuitFilter::pushSample(double x)
         blockGeneration = tapsGeneration;
     inBuf[at(pos)] = x;
     segBuf[at(pos)] = taps[at(segStart + pos)];
-
-    // The product spectrum of this block is formed from the spectra of the
-    // previous block, a few bins per sample; the partition spectrum is only
-    // stored again when it may differ from the one in the delay line.
-    if (pos % kBinsPerCall == 0)
-        delayLine.pushBins(pos - tapOffset + segStart, std::min(kBinsPerCall, B - pos),
-                           inFFT.getWorkB(), storePartition ? segFFT.getWorkB() : nullptr,
-                           prodSpec.data());
-
     if (++pos < blockLen)
         return;
     endBlock();
@@ -108,20 +95,21 @@ void CCircuitFilter::pushSample(double x)
 
 void CCircuitFilter::endBlock()
 {
+    // The partition just collected is transformed only when its taps may
+    // differ from those whose spectrum the delay line holds for it.
     const size_t partition = at((segStart - firstTap) / B);
     const bool tapsSteady = tapsGeneration == blockGeneration;
-    if (tapsSteady && partitionGeneration[partition] == blockGeneration)
-    {
-        storePartition = false;
-    }
-    else
+    const bool partitionChanged =
+        !tapsSteady || partitionGeneration[partition] != blockGeneration;
+    if (partitionChanged)
     {
         segFFT.forward(segBuf.data());
-        storePartition = true;
         partitionGeneration[partition] = tapsSteady ? blockGeneration : kMixedGeneration;
     }
     inFFT.forward(inBuf.data());
 
+    // Outputs of the next block: this block's product spectrum back in the
+    // time domain, overlap-added to the tail of the previous one.
     outFFT.inverse(prodSpec.data());
     outFFT.normalize();
     const Complex* y = outFFT.getWorkA();
@@ -134,6 +122,12 @@ void CCircuitFilter::endBlock()
     segStart += B;
     if (segStart >= endTap)
         segStart = firstTap;
+
+    // The next block's product spectrum pairs the spectra just computed with
+    // the delay line; nothing it needs changes during that block, so it is
+    // formed here in one pass over all bins.
+    delayLine.pushBins(segStart - tapOffset, B, inFFT.getWorkB(),
+                       partitionChanged ? segFFT.getWorkB() : nullptr, prodSpec.data());
 }
 
 void CCircuitFilter::setDecay(double rate, int32_t fs)

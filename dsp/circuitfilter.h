@@ -18,9 +18,9 @@
 //
 // Streaming: the taps are cut into P = L/B partitions of B samples. Each block
 // of B inputs is transformed once; a spectral delay line keeps the spectra of
-// the last P input blocks and of the P partitions; the product spectrum is
-// formed a few bins at a time while the next block is collected, and turned
-// back into B outputs with overlap-add at every block end. The output is the
+// the last P input blocks and of the P partitions. At every block end the
+// product spectrum of the previous block goes back into B outputs with
+// overlap-add, and the next one is formed in one pass. The output is the
 // convolution of the input with taps[firstTap .. firstTap + P*B), delayed by
 // 2*B - 1 samples (127 at B = 64).
 //
@@ -31,8 +31,9 @@
 // cross-fade.
 //
 // Real-time rule: everything is allocated in the constructor. pushSample and
-// getOutput never allocate, lock, block or call into the system, and cost
-// about the same for every sample. The design operations, setDecay and
+// getOutput never allocate, lock, block or call into the system. Every B-th
+// pushSample does the block's transforms and products (a few microseconds);
+// the others only store. The design operations, setDecay and
 // setOutputScale write the taps that pushSample reads, so the owner must never
 // run them concurrently with pushSample on the same object.
 class CCircuitFilter
@@ -159,5 +160,4 @@ private:
     uint64_t tapsGeneration = 0;
     uint64_t blockGeneration = 0;
     std::vector<uint64_t> partitionGeneration;
-    bool storePartition = true;
 };

@@ -274,6 +274,7 @@ void BRFFT::normalize()
 {
     // A complex multiplication by (1/n, 0), written out.
     const double scale = 1.0 / nDouble;
-    for (Complex& v : workA)
-        v = Complex(v.real() * scale, v.imag() * scale);
+    double* values = reinterpret_cast<double*>(workA.data());
+    for (int32_t i = 0; i < 2 * n; ++i)
+        values[i] *= scale;
 }

@@ -73,6 +73,26 @@ size_t CSpectralDelayLine::offset(int32_t slot, int32_t bin) const
     return at((((bin >> widthShift) * P + slot) << (widthShift + 1)) + (bin & (width - 1)));
 }
 
+void CSpectralDelayLine::storeBins(double* ring, int32_t slot, int32_t firstBin, int32_t endBin,
+                                   const Complex* X) const
+{
+    for (int32_t bin = firstBin; bin < endBin;)
+    {
+        // One run of bins that lie next to each other in the ring.
+        const int32_t runEnd = std::min(endBin, (bin / width + 1) * width);
+        double* re = ring + offset(slot, bin);
+        double* im = re + width;
+        for (int32_t k = 0; k < runEnd - bin; ++k)
+        {
+            re[k] = X[bin + k].real();
+            im[k] = X[bin + k].imag();
+        }
+        bin = runEnd;
+    }
+    if (firstBin == 0 && endBin > 0)
+        ring[offset(slot, 0) + at(width)] = X[B].real();
+}
+
 void CSpectralDelayLine::storePartitionBin(int32_t slot, int32_t bin, Complex value)
 {
     const size_t m = offset(slot, bin);
@@ -129,13 +149,7 @@ void CSpectralDelayLine::pushBins(int32_t idx, int32_t count, const Complex* X, 
     const int32_t firstBin = idx & (B - 1);
     const int32_t endBin = firstBin + count;
 
-    for (int32_t bin = firstBin; bin < endBin; ++bin)
-    {
-        const Complex x = bin == 0 ? Complex(X[0].real(), X[B].real()) : X[bin];
-        const size_t m = offset(slot, bin);
-        inSpec[m] = x.real();
-        inSpec[m + at(width)] = x.imag();
-    }
+    storeBins(inSpec.data(), slot, firstBin, endBin, X);
     if (H != nullptr)
         for (int32_t bin = firstBin; bin < endBin; ++bin)
             storePartitionBin(slot, bin, bin == 0 ? Complex(H[0].real(), H[B].real()) : H[bin]);

@@ -40,6 +40,10 @@ private:
     // smaller), and the slots of a group lie next to each other, so that the
     // multiply-accumulate of a group reads one contiguous run.
     size_t offset(int32_t slot, int32_t bin) const;
+    // Stores bins firstBin .. endBin-1 of X at a slot of a ring, the Nyquist
+    // bin X[B] as the imaginary part of bin 0.
+    void storeBins(double* ring, int32_t slot, int32_t firstBin, int32_t endBin,
+                   const std::complex<double>* X) const;
     void storePartitionBin(int32_t slot, int32_t bin, std::complex<double> value);
     void collectActivePartitions();
     std::complex<double> sumBin(int32_t slot, int32_t bin, bool packed) const;
