@@ -110,13 +110,15 @@ void CCircuitFilter::endBlock()
 
     // Outputs of the next block: this block's product spectrum back in the
     // time domain, overlap-added to the tail of the previous one.
+    // The inverse transform is unnormalised; the 1/F is applied here, as
+    // normalize would.
     outFFT.inverse(prodSpec.data());
-    outFFT.normalize();
     const Complex* y = outFFT.getWorkA();
+    const double scale = 1.0 / static_cast<double>(F);
     for (int32_t i = 0; i < B; ++i)
-        outBuf[at(i)] = y[i].real() + outBuf[at(B + i)];
+        outBuf[at(i)] = y[i].real() * scale + outBuf[at(B + i)];
     for (int32_t i = B; i < F; ++i)
-        outBuf[at(i)] = y[i].real();
+        outBuf[at(i)] = y[i].real() * scale;
 
     pos = 0;
     segStart += B;

@@ -32,10 +32,10 @@
 //
 // Real-time rule: everything is allocated in the constructor. pushSample and
 // getOutput never allocate, lock, block or call into the system. Every B-th
-// pushSample does the block's transforms and products (a few microseconds);
-// the others only store. The design operations, setDecay and
-// setOutputScale write the taps that pushSample reads, so the owner must never
-// run them concurrently with pushSample on the same object.
+// pushSample does the block's transforms and products (about a microsecond
+// at the effect's sizes); the others only store. The design operations,
+// setDecay and setOutputScale write the taps that pushSample reads, so the
+// owner must never run them concurrently with pushSample on the same object.
 class CCircuitFilter
 {
 public:

@@ -18,7 +18,7 @@ size_t at(int32_t i) { return static_cast<size_t>(i); }
 // twiddles 1 and sign j) are done together. Cloned for AVX2 with FMA and
 // chosen at load time, so the plug-in still runs on any x86-64.
 #if defined(__x86_64__)
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+__attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 void radix2Stages(double* __restrict re, double* __restrict im, int32_t h, int32_t stages,
                   const double* __restrict cosTable, const double* __restrict sinTable,
