@@ -12,10 +12,10 @@ run_suite() {
   local dir=$1 type=$2; shift 2
   echo "== $type build in $dir"
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DORVEX_BUILD_BENCH=OFF "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
+  cmake --build "$dir" -j"$jobs" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
   (cd "$dir" && ctest --output-on-failure -j"$jobs" ${CTEST_ARGS:-})
 }
 
 run_suite build Release -DORVEX_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan Asan
-CTEST_ARGS="-L concurrency" run_suite build-tsan Tsan
+BUILD_TARGETS=orvex_concurrency_tests CTEST_ARGS="-L concurrency" run_suite build-tsan Tsan
