@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/cframe.h"
+
+#include "gui/coffscreencontext.h"
+#include "gui/vstguieditorinterface.h"
+
+#include <algorithm>
+
+namespace VSTGUI
+{
+
+CFrame::CFrame(const CRect& size, VSTGUIEditorInterface* editor)
+    : CViewContainer(CRect(0, 0, size.getWidth(), size.getHeight())), editor(editor)
+{
+}
+
+CFrame::~CFrame()
+{
+    setModalView(nullptr);
+    platformFrame.reset();
+    removeAll();
+}
+
+bool CFrame::open(void* parent, PlatformType type, Steinberg::IPlugFrame* hostFrame)
+{
+    if (platformFrame || !parent)
+        return false;
+    platformFrame = createPlatformFrame(this, size, parent, type, hostFrame);
+    if (!platformFrame)
+        return false;
+    platformFrame->invalidRect(size);
+    return true;
+}
+
+void CFrame::close()
+{
+    setModalView(nullptr);
+    setFocusView(nullptr);
+    platformFrame.reset();
+    removeAll();
+    forget();
+}
+
+int32_t CFrame::getKnobMode() const
+{
+    const int32_t mode = editor ? editor->getKnobMode() : -1;
+    return mode == -1 ? kCircularMode : mode;
+}
+
+bool CFrame::setSize(CCoord width, CCoord height)
+{
+    const CRect newSize(0, 0, width, height);
+    if (newSize == size)
+        return true;
+    if (editor && !editor->beforeSizeChange(newSize, size))
+        return false;
+    size = newSize;
+    if (platformFrame)
+        platformFrame->setSize(size);
+    invalid();
+    return true;
+}
+
+void CFrame::idle()
+{
+    if (platformFrame)
+        platformFrame->update();
+}
+
+void CFrame::setFocusView(CView* view)
+{
+    if (view == focusView)
+        return;
+    CView* previous = focusView;
+    focusView = view;
+    if (previous)
+        previous->looseFocus();
+    if (focusView)
+        focusView->takeFocus();
+}
+
+void CFrame::setModalView(CView* view)
+{
+    if (view == modalView)
+        return;
+    if (modalView)
+    {
+        invalidRect(modalView->getViewSize());
+        modalView->forget();
+    }
+    modalView = view;
+    if (modalView)
+    {
+        modalView->remember();
+        invalidRect(modalView->getViewSize());
+    }
+}
+
+void CFrame::registerMouseObserver(IMouseObserver* observer)
+{
+    mouseObservers.push_back(observer);
+}
+
+void CFrame::unregisterMouseObserver(IMouseObserver* observer)
+{
+    std::erase(mouseObservers, observer);
+}
+
+void CFrame::registerViewRemovedObserver(IViewRemovedObserver* observer)
+{
+    removedObservers.push_back(observer);
+}
+
+void CFrame::unregisterViewRemovedObserver(IViewRemovedObserver* observer)
+{
+    std::erase(removedObservers, observer);
+}
+
+void CFrame::onViewRemoved(CView* view)
+{
+    if (view == focusView)
+        focusView = nullptr;
+    for (IViewRemovedObserver* observer : removedObservers)
+        observer->onViewRemoved(this, view);
+}
+
+std::unique_ptr<COffscreenContext> CFrame::renderOffscreen()
+{
+    auto context = std::make_unique<COffscreenContext>(static_cast<int32_t>(getWidth()),
+                                                       static_cast<int32_t>(getHeight()));
+    drawRect(context.get(), size);
+    return context;
+}
+
+void CFrame::invalidRect(const CRect& rect)
+{
+    if (platformFrame)
+        platformFrame->invalidRect(rect);
+}
+
+void CFrame::drawRect(CDrawContext* context, const CRect& updateRect)
+{
+    CViewContainer::drawRect(context, updateRect);
+    if (modalView && modalView->getViewSize().rectOverlap(updateRect))
+    {
+        context->saveGlobalState();
+        context->clipRect(modalView->getViewSize());
+        modalView->drawRect(context, updateRect);
+        context->restoreGlobalState();
+    }
+}
+
+CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons)
+{
+    mouseLocation = where;
+    if (CView* modal = modalView)
+    {
+        modal->remember();
+        const CMouseEventResult result = modal->onMouseDown(where, buttons);
+        modal->forget();
+        return result;
+    }
+    // A click elsewhere ends text entry.
+    if (focusView && !focusView->hitTest(where, buttons))
+        setFocusView(nullptr);
+    for (IMouseObserver* observer : mouseObservers)
+    {
+        const CMouseEventResult result = observer->onMouseDown(this, where, buttons);
+        if (result != kMouseEventNotHandled && result != kMouseEventNotImplemented)
+            return result;
+    }
+    return CViewContainer::onMouseDown(where, buttons);
+}
+
+CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons)
+{
+    mouseLocation = where;
+    if (CView* modal = modalView)
+    {
+        modal->remember();
+        const CMouseEventResult result = modal->onMouseUp(where, buttons);
+        modal->forget();
+        return result;
+    }
+    return CViewContainer::onMouseUp(where, buttons);
+}
+
+CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons)
+{
+    mouseLocation = where;
+    if (CView* modal = modalView)
+    {
+        modal->remember();
+        const CMouseEventResult result = modal->onMouseMoved(where, buttons);
+        modal->forget();
+        return result;
+    }
+    return CViewContainer::onMouseMoved(where, buttons);
+}
+
+bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+                     const CButtonState& buttons)
+{
+    mouseLocation = where;
+    if (modalView)
+        return modalView->onWheel(where, axis, distance, buttons);
+    return CViewContainer::onWheel(where, axis, distance, buttons);
+}
+
+int32_t CFrame::onKeyDown(VstKeyCode& keyCode)
+{
+    CView* target = modalView ? modalView : focusView;
+    if (!target)
+        return -1;
+    target->remember();
+    const int32_t result = target->onKeyDown(keyCode);
+    target->forget();
+    return result;
+}
+
+int32_t CFrame::onKeyUp(VstKeyCode& keyCode)
+{
+    CView* target = modalView ? modalView : focusView;
+    return target ? target->onKeyUp(keyCode) : -1;
+}
+
+void CFrame::platformDrawRect(CDrawContext* context, const CRect& rect)
+{
+    drawRect(context, rect);
+}
+
+CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState& buttons)
+{
+    return onMouseDown(where, buttons);
+}
+
+CMouseEventResult CFrame::platformOnMouseUp(CPoint& where, const CButtonState& buttons)
+{
+    return onMouseUp(where, buttons);
+}
+
+CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState& buttons)
+{
+    return onMouseMoved(where, buttons);
+}
+
+bool CFrame::platformOnMouseWheel(const CPoint& where, const CMouseWheelAxis& axis,
+                                  const float& distance, const CButtonState& buttons)
+{
+    return onWheel(where, axis, distance, buttons);
+}
+
+bool CFrame::platformOnKeyDown(VstKeyCode& key)
+{
+    return onKeyDown(key) == 1;
+}
+
+bool CFrame::platformOnKeyUp(VstKeyCode& key)
+{
+    return onKeyUp(key) == 1;
+}
+
+} // namespace VSTGUI

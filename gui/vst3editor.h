@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "gui/cframe.h"
+#include "gui/icontroller.h"
+#include "gui/vstguieditor.h"
+
+#include "pluginterfaces/vst/ivstplugview.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VSTGUI
+{
+
+class ParameterChangeListener;
+class UIDescription;
+class VST3EditorDelegate;
+
+// The editor built from a UI description. It shows one template, binds every
+// control with a tag to the edit controller's parameter of that id, asks the
+// controller's VST3EditorDelegate for custom views and sub-controllers, and on
+// each idle tick carries out a scheduled re-creation of its views and brings
+// the controls up to date with the parameters.
+class VST3Editor : public Steinberg::Vst::VSTGUIEditor,
+                   public IController,
+                   public IMouseObserver,
+                   public IViewRemovedObserver,
+                   public Steinberg::Vst::IParameterFinder
+{
+public:
+    // Reads the description at once, so that the view size is known before
+    // the host attaches the view; a description that cannot be read leaves an
+    // editor that does not open.
+    VST3Editor(Steinberg::Vst::EditController* controller, UTF8StringPtr templateName,
+               UTF8StringPtr xmlFile);
+    ~VST3Editor() override;
+
+    Steinberg::Vst::EditController* getController() const { return controller; }
+    VST3EditorDelegate* getDelegate() const { return delegate; }
+    const UIDescription* getUIDescription() const { return description.get(); }
+    const std::string& getTemplateName() const { return templateName; }
+
+    // Shows another template from the next idle tick on.
+    bool exchangeView(UTF8StringPtr newTemplateName);
+    // Rebuilds the views on the next idle tick.
+    void requestRecreateView() { recreatePending = true; }
+    bool isRecreateViewPending() const { return recreatePending; }
+    // The binding of a tag, or null.
+    ParameterChangeListener* getParameterChangeListener(int32_t tag) const;
+
+    bool PLUGIN_API open(void* parent, const PlatformType& type) override;
+    void PLUGIN_API close() override;
+    CMessageResult notify(CBaseObject* sender, IdStringPtr message) override;
+    // Follows the host's knob mode.
+    int32_t getKnobMode() const override;
+
+    void valueChanged(CControl* control) override;
+    void controlBeginEdit(CControl* control) override;
+    void controlEndEdit(CControl* control) override;
+    CView* createView(const UIAttributes& attributes, const IUIDescription* description) override;
+    CView* verifyView(CView* view, const UIAttributes& attributes,
+                      const IUIDescription* description) override;
+    IController* createSubController(UTF8StringPtr name, const IUIDescription* description) override;
+
+    CMouseEventResult onMouseDown(CFrame* frame, const CPoint& where,
+                                  const CButtonState& buttons) override;
+    void onViewRemoved(CFrame* frame, CView* view) override;
+
+    Steinberg::tresult PLUGIN_API findParameter(Steinberg::int32 xPos, Steinberg::int32 yPos,
+                                                Steinberg::Vst::ParamID& resultTag) override;
+    Steinberg::tresult PLUGIN_API canResize() override;
+    Steinberg::tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* rect) override;
+    Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
+
+    OBJ_METHODS(VST3Editor, VSTGUIEditor)
+    DEFINE_INTERFACES
+        DEF_INTERFACE(Steinberg::Vst::IParameterFinder)
+    END_DEFINE_INTERFACES(VSTGUIEditor)
+    REFCOUNT_METHODS(VSTGUIEditor)
+
+private:
+    CView* buildTemplate();
+    void recreateView();
+    void releaseViews();
+    void syncParameters();
+
+    Steinberg::Vst::EditController* controller;
+    VST3EditorDelegate* delegate;
+    std::unique_ptr<UIDescription> description;
+    std::string templateName;
+    CPoint minSize;
+    CPoint maxSize;
+    bool recreatePending = false;
+    std::map<int32_t, std::unique_ptr<ParameterChangeListener>> listeners;
+    std::vector<std::unique_ptr<IController>> subControllers;
+};
+
+} // namespace VSTGUI
