@@ -21,7 +21,7 @@ CCircuitFilter::CCircuitFilter(int32_t channel, int32_t N, int32_t L, int32_t B,
     : taps(at(N)), N(N), P(L / B), B(B), blockLen(B), F(2 * B), segStart(d), tapOffset(d),
       firstTap(d), endTap(d + B * (L / B)), channel(channel), segBuf(at(2 * B)),
       outBuf(at(2 * B)), inBuf(at(2 * B)), window(at(N)), prodSpec(at(2 * B)),
-      designSpectrum(at(N)), segFFT(2 * B), inFFT(2 * B), outFFT(2 * B), delayLine(L, B),
+      designSpectrum(at(N)), nextProdSpec(at(2 * B)), segFFT(2 * B), inFFT(2 * B), outFFT(2 * B), delayLine(L, B),
       designFFT(N), impulse(N), partitionGeneration(at(L / B), kMixedGeneration)
 {
     reset();
@@ -107,11 +107,23 @@ void CCircuitFilter::endBlock()
         partitionGeneration[partition] = tapsSteady ? blockGeneration : kMixedGeneration;
     }
     inFFT.forward(inBuf.data());
+    const Complex* H = partitionChanged ? segFFT.getWorkB() : nullptr;
 
-    // Outputs of the next block: this block's product spectrum back in the
-    // time domain, overlap-added to the tail of the previous one.
-    // The inverse transform is unnormalised; the 1/F is applied here, as
-    // normalize would.
+    // This block's product spectrum pairs the spectra of the previous block
+    // with the delay line. Every other block it is formed together with the
+    // next block's, which pairs the spectra just computed with the same
+    // partitions and nearly the same input blocks; in between, the spectra
+    // are only stored for the next pair.
+    const int32_t idx = segStart - tapOffset;
+    const bool formPair = !nextProductReady;
+    if (formPair)
+        delayLine.pushBlockPair(idx, inFFT.getWorkB(), H, prodSpec.data(), nextProdSpec.data());
+    else
+        delayLine.store(idx + B, inFFT.getWorkB(), H);
+
+    // Outputs of the next block: the product spectrum back in the time
+    // domain, overlap-added to the tail of the previous one. The inverse
+    // transform is unnormalised; the 1/F is applied here, as normalize would.
     outFFT.inverse(prodSpec.data());
     const Complex* y = outFFT.getWorkA();
     const double scale = 1.0 / static_cast<double>(F);
@@ -119,17 +131,14 @@ void CCircuitFilter::endBlock()
         outBuf[at(i)] = y[i].real() * scale + outBuf[at(B + i)];
     for (int32_t i = B; i < F; ++i)
         outBuf[at(i)] = y[i].real() * scale;
+    if (formPair)
+        std::swap(prodSpec, nextProdSpec);
+    nextProductReady = formPair;
 
     pos = 0;
     segStart += B;
     if (segStart >= endTap)
         segStart = firstTap;
-
-    // The next block's product spectrum pairs the spectra just computed with
-    // the delay line; nothing it needs changes during that block, so it is
-    // formed here in one pass over all bins.
-    delayLine.pushBins(segStart - tapOffset, B, inFFT.getWorkB(),
-                       partitionChanged ? segFFT.getWorkB() : nullptr, prodSpec.data());
 }
 
 void CCircuitFilter::setDecay(double rate, int32_t fs)

@@ -19,8 +19,8 @@
 // Streaming: the taps are cut into P = L/B partitions of B samples. Each block
 // of B inputs is transformed once; a spectral delay line keeps the spectra of
 // the last P input blocks and of the P partitions. At every block end the
-// product spectrum of the previous block goes back into B outputs with
-// overlap-add, and the next one is formed in one pass. The output is the
+// block's product spectrum goes back into B outputs with overlap-add; the
+// product spectra are formed two blocks at a time. The output is the
 // convolution of the input with taps[firstTap .. firstTap + P*B), delayed by
 // 2*B - 1 samples (127 at B = 64).
 //
@@ -145,6 +145,9 @@ private:
     std::vector<double> window;
     std::vector<std::complex<double>> prodSpec;
     std::vector<std::complex<double>> designSpectrum;
+    // The next block's product spectrum, when it was formed with this one's.
+    std::vector<std::complex<double>> nextProdSpec;
+    bool nextProductReady = false;
     ARFFT segFFT;
     ARFFT inFFT;
     BRFFT outFFT;

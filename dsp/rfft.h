@@ -62,10 +62,10 @@ protected:
     std::vector<std::complex<double>> workA;
     std::vector<std::complex<double>> workB;
     // Split real/imaginary values of the complex transform (h + 1 entries,
-    // room for the Nyquist bin of the separated spectrum), and the
-    // bit-reversal permutation (entry i of the transform's output is bin
-    // bitReversed[i]), so that the real transforms' passes can read and write
-    // natural order directly.
+    // room for the Nyquist bin of the separated spectrum), and where the
+    // stages leave each bin of the transform (bin i at scratch entry
+    // bitReversed[i]: the bit reversal, and the transposed runs of the last
+    // stages), so that the real transforms' passes read natural order.
     std::vector<double> scratchRe;
     std::vector<double> scratchIm;
     std::vector<int32_t> bitReversed;

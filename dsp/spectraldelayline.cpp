@@ -16,40 +16,48 @@ size_t at(int32_t i) { return static_cast<size_t>(i); }
 // kGroup doubles that the compiler keeps in vector registers.
 typedef double Lanes __attribute__((vector_size(kGroup * sizeof(double))));
 
-// The multiply-accumulate of one group of kGroup bins over the active
-// partitions; vectorises across the bins. `in` and `part` point at the
-// group's run of slots (kGroup real parts, then kGroup imaginary parts per
-// slot). Four independent sums (partitions p, p+1, p+2, p+3 of the list)
-// keep the additions from waiting on each other; they only change the order
-// of the additions. The packed bin 0 comes out wrong here and is formed
-// again by pushBins. Cloned for AVX-512 and for AVX2 with FMA and chosen at
-// load time, so the plug-in still runs on any x86-64.
+// The multiply-accumulate of one group of kGroup bins over the terms of the
+// sums; vectorises across the bins. `in` and `part` point at the group's run
+// of slots (kGroup real parts, then kGroup imaginary parts per slot). Four
+// interleaved sums keep the additions from waiting on each other; they only
+// change the order of the additions. The packed bin 0
+// comes out wrong here and is formed again by the caller. Cloned for AVX-512
+// and for AVX2 with FMA and chosen at load time, so the plug-in still runs
+// on any x86-64.
 #if defined(__x86_64__)
 __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #endif
 void accumulateGroup(const double* __restrict in, const double* __restrict part,
-                     const int32_t* __restrict partitions, int32_t partitionCount, int32_t slot,
-                     int32_t slotMask, double* __restrict outRe, double* __restrict outIm)
+                     const int32_t* __restrict inSlots, const int32_t* __restrict partSlots,
+                     int32_t termCount, double* __restrict outRe, double* __restrict outIm)
 {
     constexpr int32_t kSums = 4;
     Lanes sumRe[kSums] = {};
     Lanes sumIm[kSums] = {};
-    for (int32_t p = 0; p < partitionCount; p += kSums)
+    auto accumulate = [&](int32_t i, Lanes& re, Lanes& im)
     {
-        for (int32_t u = 0; u < kSums && p + u < partitionCount; ++u)
-        {
-            const int32_t t = partitions[p + u];
-            const double* a = in + ((slot - t) & slotMask) * 2 * kGroup;
-            const double* b = part + ((t + 1) & slotMask) * 2 * kGroup;
-            Lanes aRe, aIm, bRe, bIm;
-            std::memcpy(&aRe, a, sizeof(Lanes));
-            std::memcpy(&aIm, a + kGroup, sizeof(Lanes));
-            std::memcpy(&bRe, b, sizeof(Lanes));
-            std::memcpy(&bIm, b + kGroup, sizeof(Lanes));
-            sumRe[u] += aRe * bRe - aIm * bIm;
-            sumIm[u] += aRe * bIm + aIm * bRe;
-        }
+        const double* a = in + inSlots[i] * 2 * kGroup;
+        const double* b = part + partSlots[i] * 2 * kGroup;
+        Lanes aRe, aIm, bRe, bIm;
+        std::memcpy(&aRe, a, sizeof(Lanes));
+        std::memcpy(&aIm, a + kGroup, sizeof(Lanes));
+        std::memcpy(&bRe, b, sizeof(Lanes));
+        std::memcpy(&bIm, b + kGroup, sizeof(Lanes));
+        re += aRe * bRe;
+        re -= aIm * bIm;
+        im += aRe * bIm;
+        im += aIm * bRe;
+    };
+    int32_t i = 0;
+    for (; i + kSums <= termCount; i += kSums)
+    {
+        accumulate(i, sumRe[0], sumIm[0]);
+        accumulate(i + 1, sumRe[1], sumIm[1]);
+        accumulate(i + 2, sumRe[2], sumIm[2]);
+        accumulate(i + 3, sumRe[3], sumIm[3]);
     }
+    for (; i < termCount; ++i)
+        accumulate(i, sumRe[0], sumIm[0]);
     const Lanes re = (sumRe[0] + sumRe[1]) + (sumRe[2] + sumRe[3]);
     const Lanes im = (sumIm[0] + sumIm[1]) + (sumIm[2] + sumIm[3]);
     std::memcpy(outRe, &re, sizeof(Lanes));
@@ -59,8 +67,10 @@ void accumulateGroup(const double* __restrict in, const double* __restrict part,
 } // namespace
 
 CSpectralDelayLine::CSpectralDelayLine(int32_t L, int32_t B)
-    : L(L), B(B), P(L / B), binShift(0), width(std::min(B, kGroup)), widthShift(0), inSpec(at(2 * L)),
-      partSpec(at(2 * L)), nonZeroBins(at(L / B)), activePartitions(at(L / B))
+    : L(L), B(B), P(L / B), binShift(0), width(std::min(B, kGroup)), widthShift(0),
+      inSpec(at(2 * (L + B))), partSpec(at(2 * (L + B))), nonZeroBins(at(L / B)),
+      activeBefore(at(L / B)), inSlots(at(L / B)), partSlots(at(L / B)),
+      nextInSlots(at(L / B)), nextPartSlots(at(L / B))
 {
     while ((1 << binShift) < B)
         ++binShift;
@@ -70,63 +80,85 @@ CSpectralDelayLine::CSpectralDelayLine(int32_t L, int32_t B)
 
 size_t CSpectralDelayLine::offset(int32_t slot, int32_t bin) const
 {
-    return at((((bin >> widthShift) * P + slot) << (widthShift + 1)) + (bin & (width - 1)));
+    return at((((bin >> widthShift) * (P + 1) + slot) << (widthShift + 1)) +
+              (bin & (width - 1)));
 }
 
-void CSpectralDelayLine::storeBins(double* ring, int32_t slot, int32_t firstBin, int32_t endBin,
-                                   const Complex* X) const
+void CSpectralDelayLine::storeBins(double* ring, int32_t slot, const Complex* X) const
 {
-    for (int32_t bin = firstBin; bin < endBin;)
+    for (int32_t bin = 0; bin < B; bin += width)
     {
-        // One run of bins that lie next to each other in the ring.
-        const int32_t runEnd = std::min(endBin, (bin / width + 1) * width);
         double* re = ring + offset(slot, bin);
         double* im = re + width;
-        for (int32_t k = 0; k < runEnd - bin; ++k)
+        for (int32_t k = 0; k < width; ++k)
         {
             re[k] = X[bin + k].real();
             im[k] = X[bin + k].imag();
         }
-        bin = runEnd;
     }
-    if (firstBin == 0 && endBin > 0)
-        ring[offset(slot, 0) + at(width)] = X[B].real();
+    ring[offset(slot, 0) + at(width)] = X[B].real();
 }
 
-void CSpectralDelayLine::storePartitionBin(int32_t slot, int32_t bin, Complex value)
+void CSpectralDelayLine::storePartition(int32_t slot, const Complex* H)
 {
-    const size_t m = offset(slot, bin);
-    const bool wasNonZero = partSpec[m] != 0.0 || partSpec[m + at(width)] != 0.0;
-    const bool isNonZero = value.real() != 0.0 || value.imag() != 0.0;
-    partSpec[m] = value.real();
-    partSpec[m + at(width)] = value.imag();
-    if (wasNonZero == isNonZero)
-        return;
-    int32_t& count = nonZeroBins[at(slot)];
-    count += isNonZero ? 1 : -1;
-    if (count == 0 || (count == 1 && isNonZero))
-        activeDirty = true;
+    storeBins(partSpec.data(), slot, H);
+    int32_t count = 0;
+    for (int32_t bin = 0; bin < B; ++bin)
+    {
+        const size_t m = offset(slot, bin);
+        count += partSpec[m] != 0.0 || partSpec[m + at(width)] != 0.0 ? 1 : 0;
+    }
+    nonZeroBins[at(slot)] = count;
 }
 
-void CSpectralDelayLine::collectActivePartitions()
+void CSpectralDelayLine::copySlot(std::vector<double>& ring, int32_t from, int32_t to)
 {
-    activeCount = 0;
+    for (int32_t bin = 0; bin < B; bin += width)
+        std::memcpy(&ring[offset(to, bin)], &ring[offset(from, bin)],
+                    2 * at(width) * sizeof(double));
+}
+
+void CSpectralDelayLine::store(int32_t idx, const Complex* X, const Complex* H)
+{
+    const int32_t slot = (idx & (L - 1)) >> binShift;
+    storeBins(inSpec.data(), slot, X);
+    if (H != nullptr)
+        storePartition(slot, H);
+}
+
+void CSpectralDelayLine::collectTerms(int32_t slot, const std::vector<bool>& wasActive)
+{
+    // Partition t is read from partition slot t + 1. The first block reads
+    // input slot (slot - t); where that, or the partition slot, is the one
+    // just replaced (slot + 1), it reads the spare slot P holding the
+    // previous contents. The next block reads input slot (slot + 1 - t).
+    const int32_t mask = P - 1;
+    const int32_t replaced = (slot + 1) & mask;
+    termCount = 0;
     for (int32_t t = 0; t < P; ++t)
-        if (nonZeroBins[at((t + 1) & (P - 1))] > 0)
-            activePartitions[at(activeCount++)] = t;
-    activeDirty = false;
+    {
+        const int32_t partSlot = (t + 1) & mask;
+        if (!wasActive[at(partSlot)] && nonZeroBins[at(partSlot)] == 0)
+            continue;
+        const int32_t inSlot = (slot - t) & mask;
+        inSlots[at(termCount)] = inSlot == replaced ? P : inSlot;
+        partSlots[at(termCount)] = partSlot == replaced ? P : partSlot;
+        nextInSlots[at(termCount)] = (slot + 1 - t) & mask;
+        nextPartSlots[at(termCount)] = partSlot;
+        ++termCount;
+    }
 }
 
-Complex CSpectralDelayLine::sumBin(int32_t slot, int32_t bin, bool packed) const
+Complex CSpectralDelayLine::sumBin(const int32_t* inSlotList, const int32_t* partSlotList,
+                                   int32_t bin, bool packed) const
 {
     double sumRe = 0.0;
     double sumIm = 0.0;
     const size_t im = at(width);
-    for (int32_t p = 0; p < activeCount; ++p)
+    for (int32_t i = 0; i < termCount; ++i)
     {
-        const int32_t t = activePartitions[at(p)];
-        const size_t a = offset((slot - t) & (P - 1), bin);
-        const size_t b = offset((t + 1) & (P - 1), bin);
+        const size_t a = offset(inSlotList[i], bin);
+        const size_t b = offset(partSlotList[i], bin);
         if (packed)
         {
             // DC times DC and Nyquist times Nyquist.
@@ -142,41 +174,55 @@ Complex CSpectralDelayLine::sumBin(int32_t slot, int32_t bin, bool packed) const
     return Complex(sumRe, sumIm);
 }
 
-void CSpectralDelayLine::pushBins(int32_t idx, int32_t count, const Complex* X, const Complex* H,
-                                  Complex* out)
+void CSpectralDelayLine::formProducts(Complex* out, Complex* outNext)
 {
-    const int32_t slot = (idx & (L - 1)) >> binShift;
-    const int32_t firstBin = idx & (B - 1);
-    const int32_t endBin = firstBin + count;
-
-    storeBins(inSpec.data(), slot, firstBin, endBin, X);
-    if (H != nullptr)
-        for (int32_t bin = firstBin; bin < endBin; ++bin)
-            storePartitionBin(slot, bin, bin == 0 ? Complex(H[0].real(), H[B].real()) : H[bin]);
-    if (activeDirty)
-        collectActivePartitions();
-
-    int32_t bin = firstBin;
     if (width == kGroup)
     {
-        for (; bin % kGroup == 0 && bin + kGroup <= endBin; bin += kGroup)
+        // Both products of a group while its slots are in the cache.
+        for (int32_t bin = 0; bin < B; bin += kGroup)
         {
             double sumRe[kGroup];
             double sumIm[kGroup];
             const size_t group = offset(0, bin);
-            accumulateGroup(inSpec.data() + group, partSpec.data() + group,
-                            activePartitions.data(), activeCount, slot, P - 1, sumRe, sumIm);
+            accumulateGroup(inSpec.data() + group, partSpec.data() + group, inSlots.data(),
+                            partSlots.data(), termCount, sumRe, sumIm);
             for (int32_t k = 0; k < kGroup; ++k)
                 out[bin + k] = Complex(sumRe[k], sumIm[k]);
+            accumulateGroup(inSpec.data() + group, partSpec.data() + group, nextInSlots.data(),
+                            nextPartSlots.data(), termCount, sumRe, sumIm);
+            for (int32_t k = 0; k < kGroup; ++k)
+                outNext[bin + k] = Complex(sumRe[k], sumIm[k]);
         }
     }
-    for (; bin < endBin; ++bin)
-        out[bin] = sumBin(slot, bin, false);
-
-    if (firstBin == 0 && count > 0)
+    else
     {
-        const Complex packed = sumBin(slot, 0, true);
-        out[0] = Complex(packed.real(), 0.0);
-        out[B] = Complex(packed.imag(), 0.0);
+        for (int32_t bin = 1; bin < B; ++bin)
+        {
+            out[bin] = sumBin(inSlots.data(), partSlots.data(), bin, false);
+            outNext[bin] = sumBin(nextInSlots.data(), nextPartSlots.data(), bin, false);
+        }
     }
+    const Complex packed = sumBin(inSlots.data(), partSlots.data(), 0, true);
+    out[0] = Complex(packed.real(), 0.0);
+    out[B] = Complex(packed.imag(), 0.0);
+    const Complex packedNext = sumBin(nextInSlots.data(), nextPartSlots.data(), 0, true);
+    outNext[0] = Complex(packedNext.real(), 0.0);
+    outNext[B] = Complex(packedNext.imag(), 0.0);
+}
+
+void CSpectralDelayLine::pushBlockPair(int32_t idx, const Complex* X, const Complex* H,
+                                       Complex* out, Complex* outNext)
+{
+    const int32_t slot = (idx & (L - 1)) >> binShift;
+    const int32_t next = (slot + 1) & (P - 1);
+
+    // Keep what the first block reads of the slot about to be replaced.
+    copySlot(inSpec, next, P);
+    copySlot(partSpec, next, P);
+    for (int32_t s = 0; s < P; ++s)
+        activeBefore[at(s)] = nonZeroBins[at(s)] > 0;
+    store(idx + B, X, H);
+    collectTerms(slot, activeBefore);
+
+    formProducts(out, outNext);
 }
