@@ -269,6 +269,17 @@ TEST_F(Vst2WrapperTest, ChunkRoundTripRestoresEveryControl)
     EXPECT_NEAR(out[0][15], -0.5f * std::pow(10.0f, -12.0f / 20.0f), 1e-6f);
 }
 
+TEST_F(Vst2WrapperTest, EditsMadeWhileSuspendedAreInTheChunk)
+{
+    // No process call has carried the edit to the processor yet.
+    effect->setParameter(effect, 0, 0.75f);
+    const std::vector<char> saved = chunk();
+    ASSERT_EQ(saved.size(), 8u);
+    float gain = 0.0f;
+    std::memcpy(&gain, saved.data(), sizeof(gain));
+    EXPECT_FLOAT_EQ(gain, 12.0f);
+}
+
 TEST_F(Vst2WrapperTest, RefusedChunksLeaveThePluginAsItWas)
 {
     dispatch(effSetProgram, 0, 1); // +6 dB, not inverted

@@ -602,11 +602,55 @@ bool Vst2Wrapper::copyProgramName(int32 program, char* text) const
 // ---------------------------------------------------------------------------
 // Chunks: the component state
 
+void Vst2Wrapper::flushQueuedChanges()
+{
+    // While suspended no process call carries the host's edits to the
+    // processor, so a state read now would miss them: hand them over in an
+    // empty block, as a VST 3 host flushes parameters.
+    if (active)
+        return;
+    bool anyQueued = false;
+    for (int32 slot = 0; slot < slotCount; ++slot)
+        anyQueued = anyQueued || pendingFlags[static_cast<size_t>(slot)].load(std::memory_order_acquire);
+    ProcessSetup setup{kRealtime, kSample32, maxBlockSize, sampleRate};
+    if (!anyQueued || processor->setupProcessing(setup) != kResultOk)
+        return;
+    silence.resize(std::max<size_t>(silence.size(), 1));
+    std::fill(inputPointers.begin(), inputPointers.end(), silence.data());
+    std::fill(outputPointers.begin(), outputPointers.end(), silence.data());
+    AudioBusBuffers inputBus{};
+    inputBus.numChannels = inputChannels;
+    inputBus.channelBuffers32 = inputPointers.data();
+    AudioBusBuffers outputBus{};
+    outputBus.numChannels = outputChannels;
+    outputBus.channelBuffers32 = outputPointers.data();
+    ProcessData data;
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 0;
+    data.numInputs = inputChannels > 0 ? 1 : 0;
+    data.numOutputs = 1;
+    data.inputs = inputChannels > 0 ? &inputBus : nullptr;
+    data.outputs = &outputBus;
+    data.inputParameterChanges = &inputChanges;
+    data.outputParameterChanges = &outputChanges;
+
+    component->setActive(true);
+    processor->setProcessing(true);
+    collectPendingChanges();
+    outputChanges.clear();
+    processor->process(data);
+    inputChanges.clear();
+    processor->setProcessing(false);
+    component->setActive(false);
+}
+
 VstIntPtr Vst2Wrapper::getChunk(void** data)
 {
     if (!data)
         return 0;
     *data = nullptr;
+    flushQueuedChanges();
     MemoryStream stream;
     if (component->getState(&stream) != kResultOk)
         return 0;

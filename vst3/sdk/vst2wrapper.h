@@ -121,6 +121,7 @@ private:
     void processReplacing(float** inputs, float** outputs, int32 sampleFrames);
     void processAccumulating(float** inputs, float** outputs, int32 sampleFrames);
     void collectPendingChanges();
+    void flushQueuedChanges();
     bool readTransport();
 
     /** The VST 2 index of a parameter id, -1 when it has none. */

@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A small VST 2 host: loads the built module, drives it through VSTPluginMain,
+// the dispatcher, setParameter/getParameter and processReplacing, and holds
+// what it sees against the same module driven as a VST 3 host drives it.
+#include "public.sdk/source/common/memorystream.h"
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstunits.h"
+#include "vst3/sdk/fixedparameterchanges.h"
+
+#include <pluginterfaces/fst/aeffectx.h>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr int32 kVst2UniqueId = 0x753A2A24;
+constexpr ParamID kPresetsParamId = 0x70727374;
+constexpr double kSampleRate = 44100.0;
+constexpr int32 kBlockSize = 256;
+
+using VstPluginMainFunction = AEffect* (*)(audioMasterCallback);
+using ModuleEntryFunction = bool (*)(void*);
+using ModuleExitFunction = bool (*)();
+
+std::string utf8(const char16* text)
+{
+    char buffer[256] = {};
+    UString(const_cast<char16*>(text), 256).toAscii(buffer, sizeof(buffer));
+    return buffer;
+}
+
+/** The built module, loaded as a host loads it. */
+class LoadedModule
+{
+public:
+    LoadedModule() : handle(dlopen(ORVEX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {}
+    ~LoadedModule()
+    {
+        if (handle)
+            dlclose(handle);
+    }
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+    void* library() const { return handle; }
+
+    template <typename Function>
+    Function symbol(const char* name) const
+    {
+        return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
+    }
+
+private:
+    void* handle;
+};
+
+VstIntPtr vst24Host(AEffect*, int opcode, int, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+VstIntPtr silentHost(AEffect*, int, int, VstIntPtr, void*, float)
+{
+    return 0;
+}
+
+struct ParamInfo
+{
+    ParamID id;
+    std::string title;
+};
+
+/** The same component created through the factory and driven as a VST 3 host drives it. */
+struct Vst3Instance
+{
+    IPtr<IComponent> component;
+    IPtr<IAudioProcessor> processor;
+    IPtr<IEditController> controller;
+    FixedParameterChanges changes{64};
+
+    explicit Vst3Instance(IPluginFactory* factory)
+    {
+        PClassInfo info;
+        if (factory->getClassInfo(0, &info) != kResultOk)
+            return;
+        void* object = nullptr;
+        if (factory->createInstance(reinterpret_cast<FIDString>(info.cid), IComponent::iid, &object) != kResultOk)
+            return;
+        component = owned(static_cast<IComponent*>(object));
+        processor = FUnknownPtr<IAudioProcessor>(component);
+        controller = FUnknownPtr<IEditController>(component);
+        component->initialize(nullptr);
+    }
+
+    ~Vst3Instance()
+    {
+        if (component)
+        {
+            component->setActive(false);
+            component->terminate();
+        }
+    }
+
+    /** A controller-side edit, sent to the processor in the next block as well. */
+    void edit(ParamID id, ParamValue value)
+    {
+        controller->setParamNormalized(id, value);
+        int32 index = 0;
+        changes.addParameterData(id, index)->addPoint(0, value, index);
+    }
+
+    void start()
+    {
+        SpeakerArrangement stereo = SpeakerArr::kStereo;
+        processor->setBusArrangements(&stereo, 1, &stereo, 1);
+        ProcessSetup setup{kRealtime, kSample32, kBlockSize, kSampleRate};
+        processor->setupProcessing(setup);
+        component->setActive(true);
+        processor->setProcessing(true);
+    }
+
+    void process(float** inputs, float** outputs, int32 frames)
+    {
+        AudioBusBuffers in;
+        in.numChannels = 2;
+        in.channelBuffers32 = inputs;
+        AudioBusBuffers out;
+        out.numChannels = 2;
+        out.channelBuffers32 = outputs;
+        ProcessData data;
+        data.numSamples = frames;
+        data.symbolicSampleSize = kSample32;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &in;
+        data.outputs = &out;
+        data.inputParameterChanges = &changes;
+        processor->process(data);
+        changes.clear();
+    }
+};
+
+class Vst2Host : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(module.library(), nullptr) << dlerror();
+        auto entry = module.symbol<ModuleEntryFunction>("ModuleEntry");
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry(module.library()));
+        auto main = module.symbol<VstPluginMainFunction>("VSTPluginMain");
+        ASSERT_NE(main, nullptr);
+        effect = main(&vst24Host);
+        ASSERT_NE(effect, nullptr);
+        auto getFactory = module.symbol<GetFactoryProc>("GetPluginFactory");
+        ASSERT_NE(getFactory, nullptr);
+        factory = owned(getFactory());
+        ASSERT_TRUE(factory);
+    }
+
+    void TearDown() override
+    {
+        if (effect)
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        factory = nullptr;
+        if (auto exit = module.symbol<ModuleExitFunction>("ModuleExit"))
+            exit();
+    }
+
+    VstIntPtr dispatch(int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    }
+
+    std::string text(int opcode, int index = 0)
+    {
+        char buffer[256] = {};
+        dispatch(opcode, index, 0, buffer);
+        return buffer;
+    }
+
+    std::vector<float> parameterValues()
+    {
+        std::vector<float> values;
+        for (int i = 0; i < effect->numParams; ++i)
+            values.push_back(effect->getParameter(effect, i));
+        return values;
+    }
+
+    /** The VST 3 parameter ids in the order the VST 2 side lists them. */
+    std::vector<ParamInfo> vst2Parameters(IEditController* controller)
+    {
+        std::vector<ParamInfo> result;
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            ParameterInfo info{};
+            controller->getParameterInfo(i, info);
+            if ((info.flags & (ParameterInfo::kIsReadOnly | ParameterInfo::kIsProgramChange)) == 0)
+                result.push_back({info.id, utf8(info.title)});
+        }
+        return result;
+    }
+
+    LoadedModule module;
+    IPtr<IPluginFactory> factory;
+    AEffect* effect = nullptr;
+};
+
+} // namespace
+
+TEST(Vst2Entry, AHostThatReportsNoVersionGetsNoEffect)
+{
+    LoadedModule module;
+    ASSERT_NE(module.library(), nullptr) << dlerror();
+    auto main = module.symbol<VstPluginMainFunction>("VSTPluginMain");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main(&silentHost), nullptr);
+    EXPECT_EQ(main(nullptr), nullptr);
+}
+
+TEST_F(Vst2Host, IdentifiesItselfAndNamesItsParametersAndPrograms)
+{
+    EXPECT_EQ(effect->magic, kEffectMagic);
+    EXPECT_EQ(effect->uniqueID, kVst2UniqueId);
+    EXPECT_EQ(effect->numInputs, 2);
+    EXPECT_EQ(effect->numOutputs, 2);
+    EXPECT_EQ(text(effGetEffectName), "Orvex");
+    EXPECT_EQ(text(effGetVendorString), "Pelmora");
+    EXPECT_TRUE(effect->flags & effFlagsProgramChunks);
+
+    Vst3Instance reference(factory);
+    ASSERT_TRUE(reference.controller);
+    const std::vector<ParamInfo> expected = vst2Parameters(reference.controller);
+    ASSERT_EQ(effect->numParams, static_cast<int>(expected.size()));
+    for (int i = 0; i < effect->numParams; ++i)
+    {
+        // Names longer than the host's 24-byte buffer are cut short.
+        EXPECT_EQ(text(effGetParamName, i), expected[static_cast<size_t>(i)].title.substr(0, 23)) << i;
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, i),
+                        static_cast<float>(reference.controller->getParamNormalized(expected[static_cast<size_t>(i)].id)))
+            << i;
+    }
+
+    FUnknownPtr<IUnitInfo> units(reference.component);
+    ASSERT_TRUE(units);
+    ProgramListInfo list{};
+    ASSERT_EQ(units->getProgramListInfo(0, list), kResultOk);
+    ASSERT_EQ(effect->numPrograms, 16);
+    ASSERT_EQ(list.programCount, 16);
+    for (int i = 0; i < effect->numPrograms; ++i)
+    {
+        String128 name{};
+        units->getProgramName(list.id, i, name);
+        EXPECT_EQ(text(effGetProgramNameIndexed, i), utf8(name).substr(0, 24)) << i;
+        EXPECT_FALSE(text(effGetProgramNameIndexed, i).empty()) << i;
+    }
+
+    dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+    dispatch(effSetBlockSize, 0, kBlockSize);
+    dispatch(effMainsChanged, 0, 1);
+    reference.start();
+    EXPECT_EQ(effect->initialDelay, static_cast<int>(reference.processor->getLatencySamples()));
+}
+
+TEST_F(Vst2Host, AProgramChangeSetsTheParametersAsInVst3)
+{
+    Vst3Instance reference(factory);
+    ASSERT_TRUE(reference.controller);
+    const std::vector<ParamInfo> parameters = vst2Parameters(reference.controller);
+    const std::vector<float> before = parameterValues();
+    for (int program : {3, 11})
+    {
+        ASSERT_EQ(dispatch(effSetProgram, 0, program), 1);
+        EXPECT_EQ(dispatch(effGetProgram), program);
+        reference.edit(kPresetsParamId, reference.controller->plainParamToNormalized(kPresetsParamId, program));
+        const std::vector<float> after = parameterValues();
+        EXPECT_NE(after, before) << "program " << program;
+        for (size_t i = 0; i < parameters.size(); ++i)
+            EXPECT_FLOAT_EQ(after[i], static_cast<float>(reference.controller->getParamNormalized(parameters[i].id)))
+                << "program " << program << ", " << parameters[i].title;
+    }
+}
+
+TEST_F(Vst2Host, AChunkRoundTripRestoresEveryControl)
+{
+    dispatch(effSetProgram, 0, 2);
+    effect->setParameter(effect, 0, 0.3f);
+    effect->setParameter(effect, 5, 0.8f);
+    const std::vector<float> saved = parameterValues();
+    void* data = nullptr;
+    const VstIntPtr size = dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 0);
+    const std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + size);
+
+    dispatch(effSetProgram, 0, 9);
+    ASSERT_NE(parameterValues(), saved);
+    ASSERT_EQ(dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), const_cast<char*>(chunk.data())), 1);
+    // The chunk holds plain values; the tapers' fast logarithm and power
+    // bring a normalized value back to within a few 1e-5.
+    const std::vector<float> restored = parameterValues();
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_NEAR(restored[i], saved[i], 1e-4f) << "parameter " << i << " " << text(effGetParamName, static_cast<int>(i));
+
+    // A chunk cut short is refused and changes nothing.
+    dispatch(effSetProgram, 0, 9);
+    const std::vector<float> program9 = parameterValues();
+    EXPECT_EQ(dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size() / 2), const_cast<char*>(chunk.data())),
+              0);
+    EXPECT_EQ(parameterValues(), program9);
+}
+
+TEST_F(Vst2Host, Vst2AudioEqualsVst3AudioForTheSameSettings)
+{
+    Vst3Instance reference(factory);
+    ASSERT_TRUE(reference.controller);
+    const std::vector<ParamInfo> parameters = vst2Parameters(reference.controller);
+
+    // The same settings both ways: a program, then two controls moved.
+    const int program = 5;
+    dispatch(effSetProgram, 0, program);
+    reference.edit(kPresetsParamId, reference.controller->plainParamToNormalized(kPresetsParamId, program));
+    for (const auto& [index, value] : {std::pair{0, 0.7f}, std::pair{4, 0.25f}})
+    {
+        effect->setParameter(effect, index, value);
+        reference.edit(parameters[static_cast<size_t>(index)].id, value);
+    }
+
+    dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+    dispatch(effSetBlockSize, 0, kBlockSize);
+    dispatch(effMainsChanged, 0, 1);
+    reference.start();
+
+    std::vector<float> left(kBlockSize), right(kBlockSize);
+    std::vector<float> vst2Left(kBlockSize), vst2Right(kBlockSize), vst3Left(kBlockSize), vst3Right(kBlockSize);
+    float* inputs[] = {left.data(), right.data()};
+    float* vst2Outputs[] = {vst2Left.data(), vst2Right.data()};
+    float* vst3Outputs[] = {vst3Left.data(), vst3Right.data()};
+    double largestDifference = 0.0;
+    double outputEnergy = 0.0;
+    for (int block = 0; block < 16; ++block)
+    {
+        for (int32 i = 0; i < kBlockSize; ++i)
+        {
+            const double t = (block * kBlockSize + i) / kSampleRate;
+            left[static_cast<size_t>(i)] = static_cast<float>(0.4 * std::sin(2.0 * M_PI * 110.0 * t));
+            right[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 164.8 * t));
+        }
+        effect->processReplacing(effect, inputs, vst2Outputs, kBlockSize);
+        reference.process(inputs, vst3Outputs, kBlockSize);
+        for (int32 i = 0; i < kBlockSize; ++i)
+        {
+            largestDifference = std::max({largestDifference, std::fabs(double(vst2Left[i]) - vst3Left[i]),
+                                          std::fabs(double(vst2Right[i]) - vst3Right[i])});
+            outputEnergy += double(vst2Left[i]) * vst2Left[i];
+        }
+    }
+    EXPECT_EQ(largestDifference, 0.0);
+    EXPECT_GT(outputEnergy, 1e-3) << "the comparison needs sound, not silence";
+}
