@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "editor/ieditorsnapshot.h"
+#include "framework/controllist.h"
+#include "gui/vst3editor.h"
+
+class CPlugIn;
+
+namespace Steinberg::Vst::Duzi2ZAZ3 {
+
+// The editor built from the plug-in's UI description. Beyond the stock
+// editor it ticks at a fixed 20 Hz and tells the controller of every tick
+// ("VSTGUITimerPing") and of every re-creation of its views ("RecreateView");
+// it redraws the whole frame on each tick, so meters advance their
+// ballistics once per tick; it takes its knob mode from the effect, never
+// asks the host before a size change, and after each edit lets the effect
+// move the controls that depend on the one edited. Tools can have it draw
+// itself into a PNG through IEditorSnapshot.
+class VST3EditorXT : public VSTGUI::VST3Editor, public IEditorSnapshot
+{
+public:
+    static constexpr int32 kIdleRateMs = 50;
+    // Knob modes as effects state them; kFollowHost takes the host's.
+    enum KnobMode : int32_t
+    {
+        kCircular = 0,
+        kRelativeCircular = 1,
+        kLinear = 2,
+        kFollowHost = 3,
+    };
+
+    VST3EditorXT(EditController* controller, VSTGUI::UTF8StringPtr templateName,
+                 VSTGUI::UTF8StringPtr xmlFile);
+
+    // Binds the editor to `effect` (not owned) and copies its control list.
+    // Called once, right after construction.
+    void setPlugIn(CPlugIn* effect);
+    CPlugIn* getPlugIn() const { return effect; }
+    void setEditorKnobMode(int32_t mode) { knobMode = mode; }
+    const ControlList& getControlListCopy() const { return controls; }
+
+    int32_t getKnobMode() const override;
+    bool beforeSizeChange(const VSTGUI::CRect& newSize, const VSTGUI::CRect& oldSize) override;
+    VSTGUI::CMessageResult notify(VSTGUI::CBaseObject* sender,
+                                  VSTGUI::IdStringPtr message) override;
+    void valueChanged(VSTGUI::CControl* control) override;
+
+    // Builds the views off-screen for the picture when no window holds them.
+    tresult PLUGIN_API writeSnapshot(const char8* pngPath) override;
+
+    OBJ_METHODS(VST3EditorXT, VST3Editor)
+    DEFINE_INTERFACES
+        DEF_INTERFACE(IEditorSnapshot)
+    END_DEFINE_INTERFACES(VST3Editor)
+    REFCOUNT_METHODS(VST3Editor)
+
+private:
+    // Typed text reaches the parameter through its own parser; false when
+    // the parameter cannot read it.
+    bool parseTypedText(const VSTGUI::CControl* control, ParamID id, ParamValue& normalized);
+    void updateLinkedControls(uint32_t controlId, float plainValue);
+
+    ControlList controls;
+    int32_t knobMode = kFollowHost;
+    CPlugIn* effect = nullptr;
+};
+
+} // namespace Steinberg::Vst::Duzi2ZAZ3
