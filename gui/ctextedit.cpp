@@ -60,9 +60,27 @@ void CTextEdit::draw(CDrawContext* context)
         return;
     }
     drawBack(context);
-    // A caret after the typed text shows where typing goes.
-    const UTF8String shown = typed + "|";
-    drawPlatformText(context, shown.c_str());
+    // Selected text is shown on a highlight; otherwise a caret follows it.
+    if (allSelected && !typed.empty())
+    {
+        context->setFont(getFont());
+        const CCoord width = context->getStringWidth(typed.c_str());
+        CRect highlight(size);
+        if (getHoriAlign() == kCenterText)
+            highlight.left += (size.getWidth() - width) / 2;
+        else if (getHoriAlign() == kRightText)
+            highlight.left = size.right - width;
+        highlight.setWidth(width);
+        highlight.inset(0, 2);
+        context->setFillColor(CColor(60, 110, 200, 255));
+        context->drawRect(highlight, kDrawFilled);
+        drawPlatformText(context, typed.c_str());
+    }
+    else
+    {
+        const UTF8String shown = typed + "|";
+        drawPlatformText(context, shown.c_str());
+    }
     setDirty(false);
 }
 
@@ -89,6 +107,9 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
         finishTyping(false);
         return 1;
     case VKEY_BACK:
+        if (allSelected)
+            typed.clear();
+        allSelected = false;
         eraseLastCharacter(typed);
         invalid();
         return 1;
@@ -98,6 +119,9 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
     if (keyCode.character >= 0x20 && keyCode.character != 0x7F &&
         !(keyCode.modifier & MODIFIER_CONTROL))
     {
+        if (allSelected)
+            typed.clear();
+        allSelected = false;
         appendUtf8(typed, static_cast<char32_t>(keyCode.character));
         invalid();
         return 1;
@@ -109,6 +133,7 @@ void CTextEdit::takeFocus()
 {
     typed = getText();
     typing = true;
+    allSelected = true;
     cancelled = false;
     invalid();
 }

@@ -6,9 +6,10 @@
 namespace VSTGUI
 {
 
-// A label the user can type into. A click gives it the keyboard focus;
-// Return or Enter, or a click elsewhere, commits the typed text (setText, then
-// the listener hears valueChanged); Escape drops it.
+// A label the user can type into. A click gives it the keyboard focus with
+// the whole text selected, so the first key typed replaces it; Return or
+// Enter, or a click elsewhere, commits the typed text (setText, then the
+// listener hears valueChanged); Escape drops it.
 class CTextEdit : public CTextLabel
 {
 public:
@@ -31,6 +32,7 @@ private:
 
     UTF8String typed;
     bool typing = false;
+    bool allSelected = false;
     bool cancelled = false;
 };
 
