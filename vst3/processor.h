@@ -3,6 +3,7 @@
 
 #include "editor/guiviewmessage.h"
 #include "framework/plugin.h"
+#include "gui/vst3editordelegate.h"
 #include "vst3/drydelay.h"
 #include "vst3/effectlock.h"
 #include "vst3/midieventlist.h"
@@ -41,7 +42,10 @@ struct ComponentState;
 // process only tries it and, when it is taken, plays the block dry (delayed
 // by the latency, like bypass) and keeps the block's parameter changes for
 // the next block. The audio thread never waits and never allocates.
-class Processor : public SingleComponentEffect, public IMidiMapping, public IUnitInfo
+class Processor : public SingleComponentEffect,
+                  public IMidiMapping,
+                  public IUnitInfo,
+                  public VSTGUI::VST3EditorDelegate
 {
 public:
     Processor();
@@ -112,6 +116,20 @@ public:
     // The editor's open and close notifications, passed on to the effect.
     void editorOpened();
     void editorClosing();
+
+    // The editor (processoreditor.cpp): the view for the host, the custom
+    // views and sub-controllers of the UI description, and the editor's open
+    // and close notifications.
+    IPlugView* PLUGIN_API createView(FIDString name) SMTG_OVERRIDE;
+    VSTGUI::CView* createCustomView(VSTGUI::UTF8StringPtr name,
+                                    const VSTGUI::UIAttributes& attributes,
+                                    const VSTGUI::IUIDescription* description,
+                                    VSTGUI::VST3Editor* editor) override;
+    VSTGUI::IController* createSubController(VSTGUI::UTF8StringPtr name,
+                                             const VSTGUI::IUIDescription* description,
+                                             VSTGUI::VST3Editor* editor) override;
+    void didOpen(VSTGUI::VST3Editor* editor) override;
+    void willClose(VSTGUI::VST3Editor* editor) override;
 
     // The effect, or null when it could not be created.
     CPlugIn* getEffect() const { return effect.get(); }
