@@ -230,7 +230,7 @@ void CCircuitFilter::finishDesign(int32_t N, double gain)
             return;
     for (int32_t i = 0; i < half; ++i)
         impulse[i] = gain * y[i].real();
-    for (int32_t i = half + 1; i < N; ++i)
+    for (int32_t i = half + 1; i < impulse.size(); ++i)
         impulse[i] = 0.0;
 }
 

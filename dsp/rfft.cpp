@@ -2,7 +2,6 @@
 #include "dsp/rfft.h"
 
 #include <cmath>
-#include <cstring>
 #include <iostream>
 #include <numbers>
 
@@ -12,41 +11,6 @@ namespace
 {
 
 size_t at(int32_t i) { return static_cast<size_t>(i); }
-
-// Four doubles that the compiler keeps in one vector register (or two).
-typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
-typedef long long QuadMask __attribute__((vector_size(4 * sizeof(long long))));
-
-inline void storeQuad(double* to, const Quad& v) { std::memcpy(to, &v, sizeof(Quad)); }
-
-// Loads 16 values, four groups of four, and transposes them: t0 .. t3 hold
-// element 0 .. 3 of each group.
-inline void transposeQuads(const double* from, Quad& t0, Quad& t1, Quad& t2, Quad& t3)
-{
-    Quad v0, v1, v2, v3;
-    std::memcpy(&v0, from, sizeof(Quad));
-    std::memcpy(&v1, from + 4, sizeof(Quad));
-    std::memcpy(&v2, from + 8, sizeof(Quad));
-    std::memcpy(&v3, from + 12, sizeof(Quad));
-    const Quad u0 = __builtin_shuffle(v0, v1, QuadMask{0, 4, 1, 5});
-    const Quad u1 = __builtin_shuffle(v0, v1, QuadMask{2, 6, 3, 7});
-    const Quad u2 = __builtin_shuffle(v2, v3, QuadMask{0, 4, 1, 5});
-    const Quad u3 = __builtin_shuffle(v2, v3, QuadMask{2, 6, 3, 7});
-    t0 = __builtin_shuffle(u0, u2, QuadMask{0, 1, 4, 5});
-    t1 = __builtin_shuffle(u0, u2, QuadMask{2, 3, 6, 7});
-    t2 = __builtin_shuffle(u1, u3, QuadMask{0, 1, 4, 5});
-    t3 = __builtin_shuffle(u1, u3, QuadMask{2, 3, 6, 7});
-}
-
-// Where radix2Stages leaves entry i of its bit-reversed output: with h a
-// multiple of 16 the last stages store each run of 16 transposed.
-int32_t scratchPosition(int32_t i, int32_t h)
-{
-    if (h % 16 != 0)
-        return i;
-    const int32_t within = i & 15;
-    return (i & ~15) + 4 * (within & 3) + (within >> 2);
-}
 
 // Radix-2 decimation in frequency in place on split arrays: natural order in,
 // bit-reversed order out. The stages down to span 8 run their butterflies
@@ -93,31 +57,6 @@ void radix2Stages(double* __restrict re, double* __restrict im, int32_t h, int32
         im[0] = x0i + im[1];
         re[1] = x0r - re[1];
         im[1] = x0i - im[1];
-        return;
-    }
-    if (h % 16 == 0)
-    {
-        // Four groups of four at a time, transposed so that each vector
-        // holds one element of the four groups; the results stay transposed
-        // (see scratchPosition).
-        for (int32_t base = 0; base < h; base += 16)
-        {
-            Quad r0, r1, r2, r3, i0, i1, i2, i3;
-            transposeQuads(re + base, r0, r1, r2, r3);
-            transposeQuads(im + base, i0, i1, i2, i3);
-            const Quad y0r = r0 + r2, y0i = i0 + i2;
-            const Quad y1r = r1 + r3, y1i = i1 + i3;
-            const Quad y2r = r0 - r2, y2i = i0 - i2;
-            const Quad y3r = -sign * (i1 - i3), y3i = sign * (r1 - r3);
-            storeQuad(re + base, y0r + y1r);
-            storeQuad(im + base, y0i + y1i);
-            storeQuad(re + base + 4, y0r - y1r);
-            storeQuad(im + base + 4, y0i - y1i);
-            storeQuad(re + base + 8, y2r + y3r);
-            storeQuad(im + base + 8, y2i + y3i);
-            storeQuad(re + base + 12, y2r - y3r);
-            storeQuad(im + base + 12, y2i - y3i);
-        }
         return;
     }
     for (int32_t base = 0; base < h; base += 4)
@@ -210,14 +149,13 @@ RFFT::RFFT(int32_t n)
             stageSin.push_back(-w.imag());
         }
     }
-    // The permutation, taken once from bitReverse itself, and where the
-    // stages leave each entry.
+    // The permutation, taken once from bitReverse itself.
     std::vector<Complex> index(at(h));
     for (int32_t i = 0; i < h; ++i)
         index[at(i)] = Complex(static_cast<double>(i), 0.0);
     bitReverse(index.data(), h);
     for (int32_t i = 0; i < h; ++i)
-        bitReversed[at(i)] = scratchPosition(static_cast<int32_t>(index[at(i)].real()), h);
+        bitReversed[at(i)] = static_cast<int32_t>(index[at(i)].real());
 }
 
 void RFFT::bitReverse(Complex* data, int32_t count) const

@@ -39,7 +39,6 @@ public:
     // In-place bit-reversal permutation of count entries.
     void bitReverse(std::complex<double>* data, int32_t count) const;
 
-    int32_t size() const { return n; }
     const std::complex<double>* getWorkA() const { return workA.data(); }
     const std::complex<double>* getWorkB() const { return workB.data(); }
 
@@ -62,10 +61,10 @@ protected:
     std::vector<std::complex<double>> workA;
     std::vector<std::complex<double>> workB;
     // Split real/imaginary values of the complex transform (h + 1 entries,
-    // room for the Nyquist bin of the separated spectrum), and where the
-    // stages leave each bin of the transform (bin i at scratch entry
-    // bitReversed[i]: the bit reversal, and the transposed runs of the last
-    // stages), so that the real transforms' passes read natural order.
+    // room for the Nyquist bin of the separated spectrum), and the
+    // bit-reversal permutation (bin i of the transform is scratch entry
+    // bitReversed[i]), so that the real transforms' passes read natural
+    // order.
     std::vector<double> scratchRe;
     std::vector<double> scratchIm;
     std::vector<int32_t> bitReversed;

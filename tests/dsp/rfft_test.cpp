@@ -137,6 +137,11 @@ TEST(RealFft, PrintWritesOnlyWholeRangesInside)
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.expected)
             << "print(" << c.start << ", " << c.count << ")";
     }
+    ::testing::internal::CaptureStdout();
+    inverse.printAll();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "f[0] = (2,0)\nf[1] = (2,0)\nf[2] = (2,0)\nf[3] = (2,0)\n"
+              "f[4] = (2,0)\nf[5] = (2,0)\nf[6] = (2,0)\nf[7] = (2,0)\n");
 }
 
 } // namespace
