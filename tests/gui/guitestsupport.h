@@ -7,6 +7,7 @@
 
 #include "gui/coffscreencontext.h"
 #include "gui/coptionmenu.h"
+#include "gui/cvstguitimer.h"
 #include "gui/padcontroller.h"
 #include "gui/resourcepath.h"
 #include "gui/vst3editor.h"
@@ -17,6 +18,8 @@
 #include "pluginterfaces/base/ustring.h"
 
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -234,6 +237,56 @@ public:
     int closed = 0;
     Steinberg::Vst::ParamID privateId = 0xffffffff;
     bool offerContextMenu = false;
+};
+
+// The editor of allviews.uidesc, open without a window.
+class OpenEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        editor = new VST3Editor(controller, "Editor", dataFile("allviews.uidesc").c_str());
+        ASSERT_TRUE(editor->open(nullptr, PlatformType::kDefaultNative));
+        frame = editor->getFrame();
+    }
+    void TearDown() override
+    {
+        editor->close();
+        editor->release();
+        controller->release();
+    }
+    template <class T> T* viewAt(CCoord x, CCoord y)
+    {
+        return dynamic_cast<T*>(frame->getViewAt(CPoint(x, y), true));
+    }
+    void tick() { editor->notify(nullptr, CVSTGUITimer::kMsgTimer); }
+    void press(CCoord x, CCoord y, int32_t buttons = kLButton)
+    {
+        CPoint where(x, y);
+        frame->onMouseDown(where, CButtonState(buttons));
+    }
+    void move(CCoord x, CCoord y, int32_t buttons = kLButton)
+    {
+        CPoint where(x, y);
+        frame->onMouseMoved(where, CButtonState(buttons));
+    }
+    void release(CCoord x, CCoord y, int32_t buttons = kLButton)
+    {
+        CPoint where(x, y);
+        frame->onMouseUp(where, CButtonState(buttons));
+    }
+    void key(int32_t character, unsigned char virt = 0)
+    {
+        VstKeyCode code;
+        code.character = character;
+        code.virt = virt;
+        frame->onKeyDown(code);
+    }
+
+    TestResources resources;
+    TestController* controller = new TestController;
+    VST3Editor* editor = nullptr;
+    CFrame* frame = nullptr;
 };
 
 } // namespace guitest

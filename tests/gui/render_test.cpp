@@ -27,31 +27,7 @@ int pixelsUnlike(const COffscreenContext& image, const CRect& rect, const CColor
 constexpr CColor kPanel(0x20, 0x20, 0x20);
 } // namespace
 
-class RenderedEditor : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        editor = new VST3Editor(controller, "Editor", dataFile("allviews.uidesc").c_str());
-        ASSERT_TRUE(editor->open(nullptr, PlatformType::kDefaultNative));
-        frame = editor->getFrame();
-    }
-    void TearDown() override
-    {
-        editor->close();
-        editor->release();
-        controller->release();
-    }
-    template <class T> T* viewAt(CCoord x, CCoord y)
-    {
-        return dynamic_cast<T*>(frame->getViewAt(CPoint(x, y), true));
-    }
-
-    TestResources resources;
-    TestController* controller = new TestController;
-    VST3Editor* editor = nullptr;
-    CFrame* frame = nullptr;
-};
+using RenderedEditor = OpenEditor;
 
 TEST_F(RenderedEditor, KnobShowsTheFrameOfItsValue)
 {
@@ -96,7 +72,7 @@ TEST_F(RenderedEditor, LabelsDrawTheirTextAndNothingElse)
 
     // The option menu shows its current entry in black on olive.
     controller->setParamNormalized(kMode, 1.0);
-    editor->notify(nullptr, CVSTGUITimer::kMsgTimer);
+    tick();
     image = frame->renderOffscreen();
     int black = 0;
     for (int x = 112; x < 188; ++x)
