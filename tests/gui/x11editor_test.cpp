@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The editor in a real X11 window on a virtual display, driven the way a
+// Linux host drives it: through IPlugFrame's run loop, with no thread of its own.
+#include "guitestsupport.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+using namespace VSTGUI;
+using namespace guitest;
+using namespace Steinberg;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// A host's run loop: watches the registered descriptors with poll() and
+// fires the registered timers, all on the calling thread.
+class TestRunLoop : public Linux::IRunLoop
+{
+public:
+    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        handler->addRef();
+        handlers.push_back({handler, fd});
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override
+    {
+        for (auto it = handlers.begin(); it != handlers.end(); ++it)
+        {
+            if (it->handler == handler)
+            {
+                handlers.erase(it);
+                handler->release();
+                return kResultOk;
+            }
+        }
+        return kResultFalse;
+    }
+    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
+    {
+        handler->addRef();
+        timers.push_back({handler, std::chrono::milliseconds(ms), Clock::now() + std::chrono::milliseconds(ms)});
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override
+    {
+        for (auto it = timers.begin(); it != timers.end(); ++it)
+        {
+            if (it->handler == handler)
+            {
+                timers.erase(it);
+                handler->release();
+                return kResultOk;
+            }
+        }
+        return kResultFalse;
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        {
+            *object = this;
+            return kResultOk;
+        }
+        *object = nullptr;
+        return kNoInterface;
+    }
+    // Lives on the test's stack.
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    // Runs until `done` answers true or the time is up; answers `done`'s last word.
+    bool runFor(std::chrono::milliseconds limit, const std::function<bool()>& done = {})
+    {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end)
+        {
+            if (done && done())
+                return true;
+            std::vector<pollfd> fds;
+            for (const auto& h : handlers)
+                fds.push_back({h.fd, POLLIN, 0});
+            poll(fds.data(), fds.size(), 5);
+            for (const pollfd& fd : fds)
+            {
+                if (!(fd.revents & POLLIN))
+                    continue;
+                for (const auto& h : std::vector<Handler>(handlers))
+                    if (h.fd == fd.fd)
+                        h.handler->onFDIsSet(fd.fd);
+            }
+            for (const auto& timer : std::vector<Timer>(timers))
+            {
+                auto current = std::find_if(timers.begin(), timers.end(),
+                                            [&](const Timer& t) { return t.handler == timer.handler; });
+                if (current == timers.end() || Clock::now() < current->due)
+                    continue;
+                current->due += current->interval;
+                timer.handler->onTimer();
+            }
+        }
+        return done && done();
+    }
+
+    struct Handler
+    {
+        Linux::IEventHandler* handler;
+        int fd;
+    };
+    struct Timer
+    {
+        Linux::ITimerHandler* handler;
+        std::chrono::milliseconds interval;
+        Clock::time_point due;
+    };
+    std::vector<Handler> handlers;
+    std::vector<Timer> timers;
+};
+
+class TestPlugFrame : public IPlugFrame
+{
+public:
+    explicit TestPlugFrame(TestRunLoop* runLoop) : runLoop(runLoop) {}
+    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultTrue; }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
+    {
+        if (runLoop && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
+            return runLoop->queryInterface(iid, object);
+        *object = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    TestRunLoop* runLoop;
+};
+
+// An Xvfb server of our own for the whole suite, on a display number it
+// picks itself.
+pid_t xvfbPid = 0;
+std::string xvfbProblem;
+
+std::string startXvfb()
+{
+    const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+    const char* program = nullptr;
+    for (const char* candidate : candidates)
+        if (access(candidate, X_OK) == 0)
+            program = candidate;
+    if (!program)
+        return "Xvfb is not installed";
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return "cannot make a pipe for Xvfb";
+    xvfbPid = fork();
+    if (xvfbPid == 0)
+    {
+        close(pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        execl(program, program, "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+              "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string number;
+    pollfd readable{pipeFds[0], POLLIN, 0};
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end && poll(&readable, 1, 100) >= 0)
+    {
+        char c = 0;
+        if ((readable.revents & (POLLIN | POLLHUP)) == 0)
+            continue;
+        if (read(pipeFds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(pipeFds[0]);
+    if (number.empty())
+        return "Xvfb did not start";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return "";
+}
+
+unsigned long pixelRed(Display* display, Window window, int x, int y)
+{
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 1000;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    unsigned long mask = image->red_mask;
+    unsigned long red = pixel & mask;
+    while (mask && !(mask & 1))
+    {
+        mask >>= 1;
+        red >>= 1;
+    }
+    XDestroyImage(image);
+    return red;
+}
+
+void sendButton(Display* display, Window window, int type, int x, int y, unsigned int state)
+{
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.display = display;
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.state = state;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+}
+
+void sendMotion(Display* display, Window window, int x, int y, unsigned int state)
+{
+    XEvent event{};
+    event.xmotion.type = MotionNotify;
+    event.xmotion.display = display;
+    event.xmotion.window = window;
+    event.xmotion.root = DefaultRootWindow(display);
+    event.xmotion.x = x;
+    event.xmotion.y = y;
+    event.xmotion.state = state;
+    event.xmotion.same_screen = True;
+    XSendEvent(display, window, False, PointerMotionMask, &event);
+}
+
+std::vector<Window> childrenOf(Display* display, Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display, window, &root, &parent, &children, &count))
+    {
+        result.assign(children, children + count);
+        XFree(children);
+    }
+    return result;
+}
+} // namespace
+
+class X11Editor : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { xvfbProblem = startXvfb(); }
+    static void TearDownTestSuite()
+    {
+        if (xvfbPid > 0)
+        {
+            kill(xvfbPid, SIGTERM);
+            waitpid(xvfbPid, nullptr, 0);
+            xvfbPid = 0;
+        }
+    }
+    void SetUp() override
+    {
+        if (!xvfbProblem.empty())
+            GTEST_SKIP() << "no virtual display: " << xvfbProblem;
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        hostWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0);
+        XMapWindow(display, hostWindow);
+        XSync(display, False);
+        editor = new VST3Editor(controller, "Editor", dataFile("allviews.uidesc").c_str());
+        editor->setIdleRate(50);
+        editor->setFrame(&plugFrame);
+    }
+    void TearDown() override
+    {
+        if (!display)
+            return;
+        editor->release();
+        controller->release();
+        XDestroyWindow(display, hostWindow);
+        XCloseDisplay(display);
+    }
+    void* parent() const { return reinterpret_cast<void*>(hostWindow); }
+
+    TestResources resources;
+    TestController* controller = new TestController;
+    TestRunLoop runLoop;
+    TestPlugFrame plugFrame{&runLoop};
+    VST3Editor* editor = nullptr;
+    Display* display = nullptr;
+    Window hostWindow = 0;
+};
+
+TEST_F(X11Editor, KnobDragInTheWindowEditsTheParameterAndRepaints)
+{
+    controller->setKnobMode(Vst::kLinearMode);
+    ASSERT_EQ(editor->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    ASSERT_EQ(runLoop.handlers.size(), 1u);
+    ASSERT_EQ(runLoop.timers.size(), 1u);
+    EXPECT_EQ(runLoop.timers[0].interval, std::chrono::milliseconds(50));
+    const std::vector<Window> children = childrenOf(display, hostWindow);
+    ASSERT_EQ(children.size(), 1u);
+    const Window view = children[0];
+
+    // The knob (centre 40, 50) shows frame 9 for the default 0.5.
+    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&] { return pixelRed(display, view, 40, 50) == 9 * kStripRedStep; }));
+
+    sendButton(display, view, ButtonPress, 40, 50, 0);
+    sendMotion(display, view, 40, 30, Button1Mask);
+    sendMotion(display, view, 40, 10, Button1Mask);
+    sendButton(display, view, ButtonRelease, 40, 10, Button1Mask);
+    XFlush(display);
+    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&] {
+        return !controller->handler.edits.empty() && controller->handler.edits.back().kind == RecordingHandler::End;
+    }));
+    const auto& edits = controller->handler.edits;
+    EXPECT_EQ(edits.front().kind, RecordingHandler::Begin);
+    ASSERT_FALSE(controller->handler.performed(kGain).empty());
+    EXPECT_NEAR(controller->handler.performed(kGain).back().value, 0.7, 1e-6);
+    EXPECT_NEAR(controller->getParamNormalized(kGain), 0.7, 1e-6);
+    // floor(0.7 * 19) = 13
+    EXPECT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&] { return pixelRed(display, view, 40, 50) == 13 * kStripRedStep; }));
+
+    // A change from the host shows within a few ticks.
+    controller->setParamNormalized(kGain, 0.25);
+    EXPECT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&] { return pixelRed(display, view, 40, 50) == 4 * kStripRedStep; }));
+
+    EXPECT_EQ(editor->removed(), kResultOk);
+    EXPECT_TRUE(runLoop.handlers.empty());
+    EXPECT_TRUE(runLoop.timers.empty());
+    XSync(display, False);
+    EXPECT_TRUE(childrenOf(display, hostWindow).empty());
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    controller->setKnobMode(Vst::kCircularMode);
+}
+
+TEST_F(X11Editor, AttachFailsCleanlyWithoutARunLoopOrAValidParent)
+{
+    TestPlugFrame noRunLoop(nullptr);
+    editor->setFrame(&noRunLoop);
+    EXPECT_EQ(editor->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    editor->setFrame(&plugFrame);
+    // A window id the server does not know.
+    EXPECT_EQ(editor->attached(reinterpret_cast<void*>(0x3fffff0), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_TRUE(runLoop.handlers.empty());
+    EXPECT_TRUE(runLoop.timers.empty());
+    EXPECT_EQ(editor->getFrame(), nullptr);
+
+    // Still attaches to a good window afterwards.
+    EXPECT_EQ(editor->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(editor->removed(), kResultOk);
+    EXPECT_EQ(controller->opened, 1);
+    EXPECT_EQ(controller->closed, 1);
+}
