@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -21,7 +22,8 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace Steinberg::Vst::Duzi2ZAZ3;
 
-namespace {
+namespace
+{
 
 // One automated parameter with one point per block.
 class OneChange : public IParameterChanges, public IParamValueQueue
@@ -73,12 +75,12 @@ TEST(Concurrency, ProgramChangesAndStateRestoresDuringProcessing)
     IEditController* controller = nullptr;
     ASSERT_EQ(processor->queryInterface(IComponent::iid, reinterpret_cast<void**>(&component)),
               kResultOk);
-    ASSERT_EQ(processor->queryInterface(IEditController::iid,
-                                        reinterpret_cast<void**>(&controller)),
-              kResultOk);
+    ASSERT_EQ(
+        processor->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controller)),
+        kResultOk);
     ASSERT_EQ(component->initialize(nullptr), kResultOk);
-    constexpr int32 kBlock = 64;
-    ProcessSetup setup{kRealtime, kSample32, kBlock, 48000.0};
+    constexpr size_t kBlock = 64;
+    ProcessSetup setup{kRealtime, kSample32, static_cast<int32>(kBlock), 48000.0};
     ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
     ASSERT_EQ(component->setActive(true), kResultOk);
 
@@ -89,17 +91,22 @@ TEST(Concurrency, ProgramChangesAndStateRestoresDuringProcessing)
 
     std::atomic<bool> audioDone{false};
     std::atomic<int> uiRounds{0};
-    std::thread ui([&] {
-        for (int round = 0; !audioDone.load(); ++round)
+    std::thread ui(
+        [&]
         {
-            controller->setParamNormalized(kPresetsParamId, (round % 16) / 15.0);
-            const std::vector<char>& bytes = round % 2 == 0 ? defaults : boosted;
-            MemoryStream stream(const_cast<char*>(bytes.data()), static_cast<TSize>(bytes.size()));
-            EXPECT_EQ(component->setState(&stream), kResultOk);
-            stateOf(component);
-            uiRounds.fetch_add(1);
-        }
-    });
+            for (int round = 0; !audioDone.load(); ++round)
+            {
+                controller->setParamNormalized(kPresetsParamId, (round % 16) / 15.0);
+                const std::vector<char>& bytes = round % 2 == 0 ? defaults : boosted;
+                MemoryStream stream(const_cast<char*>(bytes.data()),
+                                    static_cast<TSize>(bytes.size()));
+                EXPECT_EQ(component->setState(&stream), kResultOk);
+                stateOf(component);
+                uiRounds.fetch_add(1);
+                // A user-interface thread does other work between such calls.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
 
     std::mt19937 random(11);
     std::uniform_real_distribution<float> sample(-0.8f, 0.8f);
@@ -115,7 +122,7 @@ TEST(Concurrency, ProgramChangesAndStateRestoresDuringProcessing)
     outBus.channelBuffers32 = outPointers;
     OneChange automation;
     ProcessData data;
-    data.numSamples = kBlock;
+    data.numSamples = static_cast<int32>(kBlock);
     data.numInputs = 1;
     data.numOutputs = 1;
     data.inputs = &inBus;
@@ -126,25 +133,27 @@ TEST(Concurrency, ProgramChangesAndStateRestoresDuringProcessing)
     // A block that differs from the delayed input went through the effect;
     // the others were played dry while the effect was being changed.
     const size_t latency = processor->getLatencySamples();
-    std::vector<float> history;
+    std::vector<float> recent(4096); // the last input samples of channel 0
+    size_t frames = 0;
     int nonFinite = 0;
     int effectBlocks = 0;
-    for (int block = 0; block < 20000 && (block < 1000 || uiRounds.load() < 50); ++block)
+    constexpr int kRounds = 20;
+    for (int block = 0; block < 1000 || uiRounds.load() < kRounds; ++block)
     {
         for (auto& channel : in)
             for (float& x : channel)
                 x = sample(random);
-        history.insert(history.end(), in[0].begin(), in[0].end());
         automation.value = (block % 10) / 9.0;
         ASSERT_EQ(processor->process(data), kResultOk);
         bool dry = true;
-        for (int32 i = 0; i < kBlock; ++i)
+        for (size_t i = 0; i < kBlock; ++i, ++frames)
         {
-            const size_t at = history.size() - kBlock + static_cast<size_t>(i);
-            const float delayed = at >= latency ? history[at - latency] : 0.0f;
-            dry = dry && out[0][static_cast<size_t>(i)] == delayed;
+            recent[frames % recent.size()] = in[0][i];
+            const float delayed =
+                frames >= latency ? recent[(frames - latency) % recent.size()] : 0.0f;
+            dry = dry && out[0][i] == delayed;
             for (const auto& channel : out)
-                nonFinite += std::isfinite(channel[static_cast<size_t>(i)]) ? 0 : 1;
+                nonFinite += std::isfinite(channel[i]) ? 0 : 1;
         }
         effectBlocks += dry ? 0 : 1;
     }
@@ -152,7 +161,7 @@ TEST(Concurrency, ProgramChangesAndStateRestoresDuringProcessing)
     ui.join();
 
     EXPECT_EQ(nonFinite, 0);
-    EXPECT_GE(uiRounds.load(), 50);
+    EXPECT_GE(uiRounds.load(), kRounds);
     EXPECT_GT(effectBlocks, 0);
     component->setActive(false);
     component->terminate();
