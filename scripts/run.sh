@@ -8,4 +8,11 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
+# Install for this user: the bundle for VST 3 hosts, replacing an older copy,
+# and a link to its library for VST 2 hosts (a link, so the library still
+# finds the bundle's Resources folder).
+mkdir -p "$HOME/.vst3" "$HOME/.vst"
+rm -rf "$HOME/.vst3/Orvex.vst3"
+cp -R build/Orvex.vst3 "$HOME/.vst3/"
+ln -sfn "$HOME/.vst3/Orvex.vst3/Contents/x86_64-linux/Orvex.so" "$HOME/.vst/Orvex.so"
 build/tools/render/orvex-render --quiet --all-presets renders
