@@ -4,6 +4,7 @@
 #include "framework/fastmath.h"
 #include "vst3/logparameter.h"
 #include "vst3/peakparameter.h"
+#include "vst3/taper.h"
 #include "vst3/voltoctaveparameter.h"
 
 #include "pluginterfaces/base/ustring.h"
@@ -143,4 +144,28 @@ TEST(TaperedParameters, TextShowsThePlainValueAndParsesItBack)
         EXPECT_FALSE(volt.fromString(reinterpret_cast<const TChar*>(bad), n));
     }
     EXPECT_EQ(n, 0.75);
+}
+
+// The audio path converts a host value with the taper functions and the
+// program change converts back with them; both must land where the parameter
+// class says, or the host would show one value while the effect runs another.
+TEST(TaperedParameters, AudioPathAndProgramChangeAgreeWithTheParameter)
+{
+    const LogParameter log(USTRING("Depth"), 3, nullptr, 0.0, 10.0, 0.0, 0, 0, kRootUnitId);
+    const VoltOctaveParameter volt(USTRING("Gain"), 0, nullptr, 0.002, 1.0, 0.05, 0, 0,
+                                   kRootUnitId);
+    for (double n = 0.005; n <= 1.0; n += 0.0307)
+    {
+        EXPECT_NEAR(log.toPlain(n), 10.0 * logTaperPosition(n), 1e-5) << n;
+        EXPECT_NEAR(volt.toPlain(n), 0.002 + 0.998 * voltOctavePosition(n, 0.002, 1.0), 1e-6) << n;
+    }
+    for (double position = 0.0; position <= 1.0; position += 0.0625)
+    {
+        const float plain = static_cast<float>(10.0 * position);
+        EXPECT_NEAR(logTaperNormalized(static_cast<float>(position)), log.toNormalized(plain), 1e-6)
+            << position;
+        EXPECT_NEAR(logTaperPosition(logTaperNormalized(static_cast<float>(position))), position,
+                    1e-5)
+            << position;
+    }
 }
