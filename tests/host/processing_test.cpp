@@ -241,15 +241,17 @@ TEST(HostProcessing, TakesEventsAndTransportInStride)
 TEST(HostProcessing, LeavesTheCallersFloatingPointModeAlone)
 {
     constexpr unsigned kFlushModes = 0x8040; // flush-to-zero and denormals-are-zero
+    // The low six bits record exceptions that have happened, not a mode.
+    const auto controlBits = [] { return _mm_getcsr() & ~0x3Fu; };
     const unsigned original = _mm_getcsr();
     for (const unsigned mode : {original & ~kFlushModes, original | kFlushModes})
     {
         _mm_setcsr(mode);
         Plugin plugin;
-        EXPECT_EQ(_mm_getcsr(), mode) << "creating and initializing";
+        EXPECT_EQ(controlBits(), mode & ~0x3Fu) << "creating and initializing";
         plugin.activate();
         plugin.process(noise(2, 256));
-        EXPECT_EQ(_mm_getcsr(), mode) << "processing";
+        EXPECT_EQ(controlBits(), mode & ~0x3Fu) << "processing";
     }
     _mm_setcsr(original);
 }
