@@ -43,20 +43,31 @@ std::string utf8(const char16* text)
     return buffer;
 }
 
-/** The built module, loaded as a host loads it. */
-class LoadedModule
+/** The built module, loaded once for the whole program as a host loads it:
+    opened, entered, and at the end left and closed. */
+class LoadedModule : public ::testing::Environment
 {
 public:
-    LoadedModule() : handle(dlopen(ORVEX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {}
-    ~LoadedModule()
-    {
-        if (handle)
-            dlclose(handle);
-    }
-    LoadedModule(const LoadedModule&) = delete;
-    LoadedModule& operator=(const LoadedModule&) = delete;
+    static LoadedModule* instance;
 
-    void* library() const { return handle; }
+    void SetUp() override
+    {
+        handle = dlopen(ORVEX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        auto entry = symbol<ModuleEntryFunction>("ModuleEntry");
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry(handle));
+    }
+
+    void TearDown() override
+    {
+        if (!handle)
+            return;
+        auto exit = symbol<ModuleExitFunction>("ModuleExit");
+        EXPECT_TRUE(exit && exit());
+        dlclose(handle);
+        handle = nullptr;
+    }
 
     template <typename Function>
     Function symbol(const char* name) const
@@ -65,8 +76,11 @@ public:
     }
 
 private:
-    void* handle;
+    void* handle = nullptr;
 };
+
+LoadedModule* LoadedModule::instance =
+    static_cast<LoadedModule*>(::testing::AddGlobalTestEnvironment(new LoadedModule));
 
 VstIntPtr vst24Host(AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
@@ -158,10 +172,6 @@ class Vst2Host : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(module.library(), nullptr) << dlerror();
-        auto entry = module.symbol<ModuleEntryFunction>("ModuleEntry");
-        ASSERT_NE(entry, nullptr);
-        ASSERT_TRUE(entry(module.library()));
         auto main = module.symbol<VstPluginMainFunction>("VSTPluginMain");
         ASSERT_NE(main, nullptr);
         effect = main(&vst24Host);
@@ -177,8 +187,6 @@ protected:
         if (effect)
             effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
         factory = nullptr;
-        if (auto exit = module.symbol<ModuleExitFunction>("ModuleExit"))
-            exit();
     }
 
     VstIntPtr dispatch(int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
@@ -215,7 +223,7 @@ protected:
         return result;
     }
 
-    LoadedModule module;
+    const LoadedModule& module = *LoadedModule::instance;
     IPtr<IPluginFactory> factory;
     AEffect* effect = nullptr;
 };
@@ -224,9 +232,7 @@ protected:
 
 TEST(Vst2Entry, AHostThatReportsNoVersionGetsNoEffect)
 {
-    LoadedModule module;
-    ASSERT_NE(module.library(), nullptr) << dlerror();
-    auto main = module.symbol<VstPluginMainFunction>("VSTPluginMain");
+    auto main = LoadedModule::instance->symbol<VstPluginMainFunction>("VSTPluginMain");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main(&silentHost), nullptr);
     EXPECT_EQ(main(nullptr), nullptr);
