@@ -6,6 +6,8 @@
 namespace VSTGUI
 {
 
+const IdStringPtr CVSTGUITimer::kMsgTimer = "timer fired";
+
 CVSTGUITimer::CVSTGUITimer(CBaseObject* target, uint32_t fireTime)
     : target(target), fireTime(fireTime)
 {

@@ -21,7 +21,9 @@ class IPlatformTimer;
 class CVSTGUITimer : public CBaseObject
 {
 public:
-    static constexpr IdStringPtr kMsgTimer = "timer fired";
+    // The tick's message; receivers compare the pointer, so it has exactly
+    // one definition.
+    static const IdStringPtr kMsgTimer;
 
     CVSTGUITimer(CBaseObject* target, uint32_t fireTime);
     ~CVSTGUITimer() override;

@@ -262,7 +262,17 @@ Frame::~Frame()
         runLoop->release();
     backBuffer.reset();
     if (windowSurface)
+    {
+        // cairo keeps per-connection caches in its device; finish it while the
+        // connection is still open.
+        cairo_device_t* device = cairo_device_reference(cairo_surface_get_device(windowSurface));
         cairo_surface_destroy(windowSurface);
+        if (device)
+        {
+            cairo_device_finish(device);
+            cairo_device_destroy(device);
+        }
+    }
     if (display)
     {
         if (window)
