@@ -14,6 +14,7 @@ packages=(
   libsndfile1-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
+  libfftw3-dev               # the circuit filters' block transforms
   libzita-convolver-dev      # the benchmark's reference convolver
   xvfb xauth                 # editor tests on a virtual display
 )
