@@ -19,9 +19,9 @@ size_t at(int32_t i) { return static_cast<size_t>(i); }
 
 CCircuitFilter::CCircuitFilter(int32_t channel, int32_t N, int32_t L, int32_t B, int32_t d)
     : taps(at(N)), N(N), P(L / B), B(B), blockLen(B), F(2 * B), segStart(d), tapOffset(d),
-      firstTap(d), endTap(d + B * (L / B)), channel(channel), segBuf(at(2 * B)),
-      outBuf(at(2 * B)), inBuf(at(2 * B)), window(at(N)), prodSpec(at(2 * B)),
-      designSpectrum(at(N)), nextProdSpec(at(2 * B)), segFFT(2 * B), inFFT(2 * B), outFFT(2 * B), delayLine(L, B),
+      firstTap(d), endTap(d + B * (L / B)), channel(channel), segBuf(2 * B), outBuf(at(2 * B)),
+      inBuf(2 * B), window(at(N)), prodSpec(B + 1), nextProdSpec(B + 1), designSpectrum(at(N)),
+      segSpec(B + 1), inSpec(B + 1), blockOut(2 * B), blockTransform(2 * B), delayLine(L, B),
       designFFT(N), impulse(N), partitionGeneration(at(L / B), kMixedGeneration)
 {
     reset();
@@ -74,10 +74,10 @@ CCircuitFilter::CCircuitFilter(VolumeStageKind, double, int32_t fs, int32_t chan
 
 void CCircuitFilter::reset()
 {
-    std::fill(segBuf.begin(), segBuf.end(), 0.0);
+    std::fill_n(segBuf.data(), F, 0.0);
     std::fill(outBuf.begin(), outBuf.end(), 0.0);
-    std::fill(inBuf.begin(), inBuf.end(), 0.0);
-    std::fill(prodSpec.begin(), prodSpec.end(), Complex());
+    std::fill_n(inBuf.data(), F, 0.0);
+    std::fill_n(prodSpec.data(), B + 1, Complex());
     std::fill(window.begin(), window.end(), 0.0);
     std::fill(designSpectrum.begin(), designSpectrum.end(), Complex());
 }
@@ -103,11 +103,11 @@ void CCircuitFilter::endBlock()
         !tapsSteady || partitionGeneration[partition] != blockGeneration;
     if (partitionChanged)
     {
-        segFFT.forward(segBuf.data());
+        blockTransform.forward(segBuf, segSpec);
         partitionGeneration[partition] = tapsSteady ? blockGeneration : kMixedGeneration;
     }
-    inFFT.forward(inBuf.data());
-    const Complex* H = partitionChanged ? segFFT.getWorkB() : nullptr;
+    blockTransform.forward(inBuf, inSpec);
+    const Complex* H = partitionChanged ? segSpec.data() : nullptr;
 
     // This block's product spectrum pairs the spectra of the previous block
     // with the delay line. Every other block it is formed together with the
@@ -117,20 +117,20 @@ void CCircuitFilter::endBlock()
     const int32_t idx = segStart - tapOffset;
     const bool formPair = !nextProductReady;
     if (formPair)
-        delayLine.pushBlockPair(idx, inFFT.getWorkB(), H, prodSpec.data(), nextProdSpec.data());
+        delayLine.pushBlockPair(idx, inSpec.data(), H, prodSpec.data(), nextProdSpec.data());
     else
-        delayLine.store(idx + B, inFFT.getWorkB(), H);
+        delayLine.store(idx + B, inSpec.data(), H);
 
     // Outputs of the next block: the product spectrum back in the time
     // domain, overlap-added to the tail of the previous one. The inverse
-    // transform is unnormalised; the 1/F is applied here, as normalize would.
-    outFFT.inverse(prodSpec.data());
-    const Complex* y = outFFT.getWorkA();
+    // transform is unnormalised; the 1/F is applied here. It uses up the
+    // product spectrum, which is formed anew for every block.
+    blockTransform.inverse(prodSpec, blockOut);
     const double scale = 1.0 / static_cast<double>(F);
     for (int32_t i = 0; i < B; ++i)
-        outBuf[at(i)] = y[i].real() * scale + outBuf[at(B + i)];
+        outBuf[at(i)] = blockOut[i] * scale + outBuf[at(B + i)];
     for (int32_t i = B; i < F; ++i)
-        outBuf[at(i)] = y[i].real() * scale;
+        outBuf[at(i)] = blockOut[i] * scale;
     if (formPair)
         std::swap(prodSpec, nextProdSpec);
     nextProductReady = formPair;

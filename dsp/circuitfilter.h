@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/blocktransform.h"
 #include "dsp/impulsebuffer.h"
 #include "dsp/rfft.h"
 #include "dsp/spectraldelayline.h"
@@ -138,19 +139,23 @@ private:
     int32_t firstTap;
     int32_t endTap;
     int32_t channel;
-    std::vector<double> segBuf;
+    CTransformArray<double> segBuf;
     std::vector<double> outBuf;
-    std::vector<double> inBuf;
+    CTransformArray<double> inBuf;
     double outputScale = 1.0;
     std::vector<double> window;
-    std::vector<std::complex<double>> prodSpec;
-    std::vector<std::complex<double>> designSpectrum;
-    // The next block's product spectrum, when it was formed with this one's.
-    std::vector<std::complex<double>> nextProdSpec;
+    // Bins 0 .. B of the block's product spectrum, and of the next block's
+    // when it was formed with this one's.
+    CTransformArray<std::complex<double>> prodSpec;
+    CTransformArray<std::complex<double>> nextProdSpec;
     bool nextProductReady = false;
-    ARFFT segFFT;
-    ARFFT inFFT;
-    BRFFT outFFT;
+    std::vector<std::complex<double>> designSpectrum;
+    // Bins 0 .. B of the spectra of the last collected partition and input
+    // block, and the product spectrum back in the time domain.
+    CTransformArray<std::complex<double>> segSpec;
+    CTransformArray<std::complex<double>> inSpec;
+    CTransformArray<double> blockOut;
+    CBlockTransform blockTransform;
     CSpectralDelayLine delayLine;
     BRFFT designFFT;
     CImpulseBuffer impulse;
