@@ -161,8 +161,12 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
         return result;
     }
     // A click elsewhere ends text entry.
-    if (focusView && !focusView->hitTest(where, buttons))
-        setFocusView(nullptr);
+    if (focusView)
+    {
+        CPoint inParent(where);
+        if (!focusView->hitTest(focusView->frameToLocal(inParent), buttons))
+            setFocusView(nullptr);
+    }
     for (IMouseObserver* observer : mouseObservers)
     {
         const CMouseEventResult result = observer->onMouseDown(this, where, buttons);

@@ -102,8 +102,12 @@ void PLUGIN_API VST3Editor::close()
 
 void VST3Editor::releaseViews()
 {
-    // Views go first (their removal unbinds them), then what they pointed to.
+    // Views go first (their removal unbinds them), then what they pointed to;
+    // the frame forgets this editor before it closes.
     frame->unregisterMouseObserver(this);
+    frame->setModalView(nullptr);
+    frame->removeAll();
+    frame->unregisterViewRemovedObserver(this);
     frame->close();
     frame = nullptr;
     listeners.clear();

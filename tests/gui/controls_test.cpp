@@ -5,6 +5,7 @@
 #include "gui/ckickbutton.h"
 #include "gui/coptionmenu.h"
 #include "gui/ctextedit.h"
+#include "gui/cviewcontainer.h"
 #include "gui/cxypad.h"
 #include "gui/icontrollistener.h"
 #include "gui/optionmenupopup.h"
@@ -185,8 +186,11 @@ TEST_F(FrameWithControls, OptionMenuPicksFromItsPopUpList)
 
 TEST_F(FrameWithControls, TextEditCommitsOrDropsWhatIsTyped)
 {
-    auto* edit = add(new CTextEdit(CRect(0, 0, 100, 20), &recorder, 5, "50"));
-    press(10, 10);
+    // Inside a container, so that frame and local coordinates differ.
+    auto* box = add(new CViewContainer(CRect(50, 50, 200, 200)));
+    auto* edit = new CTextEdit(CRect(0, 0, 100, 20), &recorder, 5, "50");
+    box->addView(edit);
+    press(60, 60);
     ASSERT_EQ(frame->getFocusView(), edit);
     for (char c : std::string("2x"))
         key(c);
@@ -197,15 +201,19 @@ TEST_F(FrameWithControls, TextEditCommitsOrDropsWhatIsTyped)
     EXPECT_EQ(frame->getFocusView(), nullptr);
     EXPECT_EQ(recorder.calls.size(), 3u);
 
-    press(10, 10);
+    press(60, 60);
     key('9');
     key(0, VKEY_ESCAPE);
     EXPECT_EQ(edit->getText(), "2\xC3\xA9");
 
-    // A click elsewhere commits, as Return does.
-    press(10, 10);
+    // A click inside keeps typing; a click elsewhere commits, as Return does.
+    press(60, 60);
     key('7');
+    press(140, 65);
+    EXPECT_TRUE(edit->isTyping());
+    EXPECT_EQ(edit->getText(), "2\xC3\xA9");
     press(150, 150);
+    EXPECT_FALSE(edit->isTyping());
     EXPECT_EQ(edit->getText(), "7");
 }
 
