@@ -10,6 +10,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstunits.h"
+#include "tests/editor/xvfbsession.h"
 #include "vst3/sdk/fixedparameterchanges.h"
 
 #include <pluginterfaces/fst/aeffectx.h>
@@ -17,10 +18,15 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+
+// Last: Xlib's macros (None, Bool, ...) would break the headers above.
+#include <X11/Xlib.h>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -52,7 +58,10 @@ public:
 
     void SetUp() override
     {
-        handle = dlopen(ORVEX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+        // The module stays mapped after dlclose, as in hosts that keep plug-in
+        // libraries loaded: the libraries its editor draws with keep caches
+        // for the life of the process, which would read as leaks once unmapped.
+        handle = dlopen(ORVEX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         ASSERT_NE(handle, nullptr) << dlerror();
         auto entry = symbol<ModuleEntryFunction>("ModuleEntry");
         ASSERT_NE(entry, nullptr);
@@ -376,4 +385,59 @@ TEST_F(Vst2Host, Vst2AudioEqualsVst3AudioForTheSameSettings)
     }
     EXPECT_EQ(largestDifference, 0.0);
     EXPECT_GT(outputEnergy, 1e-3) << "the comparison needs sound, not silence";
+}
+
+namespace {
+unsigned int childWindowCount(Display* display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    if (children)
+        XFree(children);
+    return count;
+}
+} // namespace
+
+TEST_F(Vst2Host, TheEditorLivesInTheHostsWindowAndRunsOnIdle)
+{
+    XvfbSession xvfb;
+    if (!xvfb.error().empty())
+        GTEST_SKIP() << xvfb.error();
+    ASSERT_TRUE(effect->flags & effFlagsHasEditor);
+    ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 306);
+    EXPECT_EQ(rect->bottom - rect->top, 426);
+
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 306, 426, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);
+    for (int i = 0; i < 10; ++i)
+    {
+        dispatch(effEditIdle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XSync(display, False);
+    EXPECT_GE(childWindowCount(display, window), 1u) << "the editor embeds its own window";
+
+    EXPECT_EQ(dispatch(effEditClose), 1);
+    // The editor's connection removes its window; give the server a moment.
+    unsigned int remaining = 1;
+    for (int i = 0; i < 100 && remaining > 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        XSync(display, False);
+        remaining = childWindowCount(display, window);
+    }
+    EXPECT_EQ(remaining, 0u) << "closing the editor removes its window";
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
 }
