@@ -94,6 +94,7 @@ CPlugIn::~CPlugIn() = default;
 
 bool CPlugIn::prepare()
 {
+    smoothedControls.clear();
     for (uint32_t i = 0; i < controlMap.count(); ++i)
     {
         ControlDescriptor* descriptor = controlMap.at(static_cast<int32_t>(i));
@@ -103,6 +104,7 @@ bool CPlugIn::prepare()
                                   ? *descriptor->floatVariable
                                   : static_cast<float>(*descriptor->doubleVariable);
         initSmoother(*descriptor, sampleRate, current);
+        smoothedControls.push_back(descriptor);
     }
     if (joystickX.smoothEnabled)
         initSmoother(joystickX, sampleRate, joystickX.joystickValue);
@@ -418,12 +420,34 @@ void CPlugIn::setPlain(int32_t position, float plainValue)
     }
 }
 
+void CPlugIn::setUpdateQueue(int32_t position, IParamUpdateQueue* queue)
+{
+    ControlDescriptor* descriptor = controlMap.at(position);
+    if (descriptor == nullptr)
+        return;
+    descriptor->updateQueue = queue;
+
+    const auto listed = std::find(queuedControls.begin(), queuedControls.end(), descriptor);
+    if (queue == nullptr)
+    {
+        if (listed != queuedControls.end())
+            queuedControls.erase(listed);
+        return;
+    }
+    if (listed != queuedControls.end())
+        return;
+    // Keep list order, so queues apply in the order of the controls.
+    const auto before = std::find_if(queuedControls.begin(), queuedControls.end(),
+                                     [descriptor](const ControlDescriptor* other)
+                                     { return other->recordIndex > descriptor->recordIndex; });
+    queuedControls.insert(before, descriptor);
+}
+
 void CPlugIn::applyUpdateQueues()
 {
-    for (uint32_t i = 0; i < controlMap.count(); ++i)
+    for (ControlDescriptor* descriptor : queuedControls)
     {
-        ControlDescriptor* descriptor = controlMap.at(static_cast<int32_t>(i));
-        if (descriptor == nullptr || descriptor->updateQueue == nullptr)
+        if (descriptor->updateQueue == nullptr)
             continue;
         double value = 0.0;
         if (descriptor->updateQueue->getNextValue(value))
@@ -433,10 +457,9 @@ void CPlugIn::applyUpdateQueues()
 
 void CPlugIn::smoothControls()
 {
-    for (uint32_t i = 0; i < controlMap.count(); ++i)
+    for (ControlDescriptor* descriptor : smoothedControls)
     {
-        ControlDescriptor* descriptor = controlMap.at(static_cast<int32_t>(i));
-        if (descriptor == nullptr || !hasLiveSmoothedVariable(*descriptor))
+        if (!hasLiveSmoothedVariable(*descriptor))
             continue;
         ControlDescriptor& d = *descriptor;
         if (d.valueType == FloatValue)
@@ -631,6 +654,10 @@ void CPlugIn::registerControl(const ControlDefinition& definition)
 void CPlugIn::buildControlMap()
 {
     controlMap.build(controlList);
+    queuedControls.clear();
+    smoothedControls.clear();
+    queuedControls.reserve(controlMap.count());
+    smoothedControls.reserve(controlMap.count());
 }
 
 void CPlugIn::initJoystickAxes()

@@ -8,6 +8,7 @@
 #include "framework/effectmessage.h"
 
 #include <cstdint>
+#include <vector>
 
 struct GuiViewMessage;
 
@@ -111,10 +112,17 @@ public:
     // Sets a control from a plain value in its own range.
     void setPlain(int32_t position, float plainValue);
 
+    // Binds (or, with null, unbinds) the sample-accurate update queue of the
+    // control at `position`. Bind queues through this call, not by writing the
+    // descriptor's field: the effect keeps the bound controls in a short list
+    // so that a frame does not walk every control. Never allocates.
+    void setUpdateQueue(int32_t position, IParamUpdateQueue* queue);
+
     // Applies the value each bound update queue has for this frame.
     void applyUpdateQueues();
 
-    // Steps every smoothing control (and the joystick when it smooths).
+    // Steps every smoothing control (and the joystick when it smooths). The
+    // controls that smooth are the ones found by the last prepare.
     void smoothControls();
 
     // Coordinates in -1..1.
@@ -179,6 +187,12 @@ protected:
     ControlList controlList;
 
 private:
+    // Per-frame work lists, in list order, with room for every control so
+    // that filling them never allocates: the controls with a bound update
+    // queue, and the controls that smooth (found by prepare).
+    std::vector<ControlDescriptor*> queuedControls;
+    std::vector<ControlDescriptor*> smoothedControls;
+
     // Sets `descriptor` from a normalized value (not yet checked).
     void applyNormalized(ControlDescriptor& descriptor, double value, bool immediate);
     // Mixes the current joystick position and reports it.

@@ -266,8 +266,7 @@ tresult PLUGIN_API Processor::terminate()
     {
         // The effect must not keep pointers to what is deleted here.
         for (uint32_t position = 0; position < effect->getControlCount(); ++position)
-            if (ControlDescriptor* control = effect->getControl(static_cast<int32_t>(position)))
-                control->updateQueue = nullptr;
+            effect->setUpdateQueue(static_cast<int32_t>(position), nullptr);
         EffectMessage message;
         effect->handleMessage(kMidiEventListMessage, &message);
     }

@@ -180,8 +180,7 @@ void Processor::applyParameterChanges(IParameterChanges* changes, int32 blockSiz
             // The ramp through the block's points; the last value is applied
             // at the block start below either way.
             updateQueues[id]->setQueue(queue, blockSize);
-            if (ControlDescriptor* control = effect->getControl(static_cast<int32_t>(id)))
-                control->updateQueue = updateQueues[id].get();
+            effect->setUpdateQueue(static_cast<int32_t>(id), updateQueues[id].get());
         }
         applyParameterChange(id, value);
     }
@@ -495,8 +494,7 @@ void Processor::releaseUpdateQueues()
         if (updateQueues[position] == nullptr)
             continue;
         updateQueues[position]->setQueue(nullptr, 0);
-        if (ControlDescriptor* control = effect->getControl(static_cast<int32_t>(position)))
-            control->updateQueue = nullptr;
+        effect->setUpdateQueue(static_cast<int32_t>(position), nullptr);
     }
 }
 

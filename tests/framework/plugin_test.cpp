@@ -380,8 +380,8 @@ TEST(CPlugInUpdateQueues, QueuesApplyTheirValuesImmediatelyFramebyFrame)
     ScriptedQueue modeQueue({0.5});
     effect.getControl(TestEffect::Level)->smoothEnabled = true; // immediate beats smoothing
     effect.prepare();
-    effect.getControl(TestEffect::Level)->updateQueue = &levelQueue;
-    effect.getControl(TestEffect::Mode)->updateQueue = &modeQueue;
+    effect.setUpdateQueue(TestEffect::Level, &levelQueue);
+    effect.setUpdateQueue(TestEffect::Mode, &modeQueue);
 
     // A NaN the queue yields (-none) is ignored like any other non-finite value.
     const float expected[] = {0.0f, 2.5f, 2.5f, 5.0f, 10.0f, 10.0f, 10.0f, 10.0f};
