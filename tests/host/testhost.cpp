@@ -31,7 +31,11 @@ public:
     void SetUp() override
     {
         Module& module = Module::get();
-        module.handle = dlopen(ORVEX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        // Kept mapped after dlclose, as hosts that keep plug-in libraries
+        // loaded do: the drawing libraries the editor pulls in keep caches
+        // for the life of the process, which would read as leaks once
+        // unmapped.
+        module.handle = dlopen(ORVEX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         ASSERT_NE(module.handle, nullptr) << dlerror();
         auto entry = reinterpret_cast<bool (*)(void*)>(module.symbol("ModuleEntry"));
         ASSERT_NE(entry, nullptr);
