@@ -122,8 +122,8 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
     HostInfoBlock* timing = nullptr;
     if (data.processContext != nullptr)
     {
-        // The low 32 bits of the project time, as the effect has always
-        // received it.
+        // The effect's sample position holds the low 32 bits of the project
+        // time.
         info.samplePosition = static_cast<uint32>(data.processContext->projectTimeSamples);
         info.tempo = data.processContext->tempo;
         info.timeSigNumerator = static_cast<float>(data.processContext->timeSigNumerator);
