@@ -11,7 +11,10 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace VSTGUI
 {
