@@ -117,7 +117,8 @@ AEffect* Vst2Wrapper::create(IPluginFactory* factory, const TUID classId, int32 
 
 bool Vst2Wrapper::connect(IPluginFactory* factory, const TUID classId)
 {
-    char hostName[kVendorTextBytes] = {};
+    // Hosts write up to 64 bytes here (some more): leave them ample room.
+    char hostName[256] = {};
     if (callHost(audioMasterGetProductString, 0, 0, hostName) == 0 || hostName[0] == '\0')
         copyText(hostName, "VST 2 host", sizeof(hostName));
     hostName[sizeof(hostName) - 1] = '\0';
@@ -151,26 +152,20 @@ void Vst2Wrapper::readIdentification(IPluginFactory* factory, const TUID classId
     FUnknownPtr<IPluginFactory2> factory2(factory);
     for (int32 i = 0; i < factory->countClasses(); ++i)
     {
-        PClassInfo2 info;
-        if (factory2 && factory2->getClassInfo2(i, &info) == kResultOk)
+        PClassInfo info;
+        if (factory->getClassInfo(i, &info) != kResultOk || std::memcmp(info.cid, classId, sizeof(TUID)) != 0)
+            continue;
+        copyText(effectName, info.name, kEffectNameBytes);
+        copyText(productName, info.name, sizeof(productName));
+        PClassInfo2 info2;
+        if (factory2 && factory2->getClassInfo2(i, &info2) == kResultOk)
         {
-            if (std::memcmp(info.cid, classId, sizeof(TUID)) != 0)
-                continue;
             // A class vendor overrides the factory's; an empty one falls back to it.
-            if (info.vendor[0] != '\0')
-                copyText(vendorName, info.vendor, sizeof(vendorName));
-            vendorVersion = versionNumber(info.version);
-            copyText(effectName, info.name, kEffectNameBytes);
-            copyText(productName, info.name, sizeof(productName));
-            return;
+            if (info2.vendor[0] != '\0')
+                copyText(vendorName, info2.vendor, sizeof(vendorName));
+            vendorVersion = versionNumber(info2.version);
         }
-        PClassInfo plainInfo;
-        if (factory->getClassInfo(i, &plainInfo) == kResultOk && std::memcmp(plainInfo.cid, classId, sizeof(TUID)) == 0)
-        {
-            copyText(effectName, plainInfo.name, kEffectNameBytes);
-            copyText(productName, plainInfo.name, sizeof(productName));
-            return;
-        }
+        return;
     }
 }
 
