@@ -18,8 +18,6 @@ public:
 
     CView* newCopy() const override { return new CTextEdit(*this); }
     bool isTyping() const { return typing; }
-    // The text as typed so far, while typing.
-    const UTF8String& getTypedText() const { return typed; }
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;

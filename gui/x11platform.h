@@ -44,8 +44,6 @@ public:
     void setSize(const CRect& size) override;
     void update() override;
 
-    ::Window getWindow() const { return window; }
-
     // Used by the run-loop handler.
     bool hasQueuedEvent(bool readConnection);
     // Handles one event; the frame may be gone when this returns.
