@@ -82,30 +82,30 @@ void CCircuitFilter::reset()
     std::fill(designSpectrum.begin(), designSpectrum.end(), Complex());
 }
 
-void CCircuitFilter::pushSample(double x)
+void CCircuitFilter::collectPartition(int32_t end)
 {
-    if (pos == 0)
-        blockGeneration = tapsGeneration;
-    inBuf[at(pos)] = x;
-    segBuf[at(pos)] = taps[at(segStart + pos)];
-    if (++pos < blockLen)
-        return;
-    endBlock();
+    std::copy(taps.begin() + segStart + segFilled, taps.begin() + segStart + end,
+              segBuf.data() + segFilled);
+    segFilled = end;
 }
 
 void CCircuitFilter::endBlock()
 {
     // The partition just collected is transformed only when its taps may
-    // differ from those whose spectrum the delay line holds for it.
+    // differ from those whose spectrum the delay line holds for it: when
+    // they changed inside the block, or since the partition was last
+    // transformed.
     const size_t partition = at((segStart - firstTap) / B);
-    const bool tapsSteady = tapsGeneration == blockGeneration;
+    const bool tapsSteady = segFilled == 0;
     const bool partitionChanged =
-        !tapsSteady || partitionGeneration[partition] != blockGeneration;
+        !tapsSteady || partitionGeneration[partition] != tapsGeneration;
     if (partitionChanged)
     {
+        collectPartition(B);
         blockTransform.forward(segBuf, segSpec);
-        partitionGeneration[partition] = tapsSteady ? blockGeneration : kMixedGeneration;
+        partitionGeneration[partition] = tapsSteady ? tapsGeneration : kMixedGeneration;
     }
+    segFilled = 0;
     blockTransform.forward(inBuf, inSpec);
     const Complex* H = partitionChanged ? segSpec.data() : nullptr;
 
@@ -156,6 +156,9 @@ void CCircuitFilter::setOutputScale(double scale)
 
 void CCircuitFilter::applyTaps()
 {
+    // The samples of the current block so far were collected under the taps
+    // as they are until now.
+    collectPartition(pos);
     for (int32_t i = firstTap; i < endTap; ++i)
         taps[at(i)] = window[at(i)] * outputScale * impulse[i];
     ++tapsGeneration;

@@ -81,7 +81,13 @@ public:
     CCircuitFilter& operator=(const CCircuitFilter&) = delete;
 
     // Streaming: feed input number t, then getOutput() is the output for t.
-    void pushSample(double x);
+    // Inline: the effect calls both twelve times per stereo frame.
+    void pushSample(double x)
+    {
+        inBuf[pos] = x;
+        if (++pos == blockLen)
+            endBlock();
+    }
     double getOutput() const { return outBuf[static_cast<size_t>(pos)]; }
 
     // window[i] = exp(-i * rate / fs) over the active taps, then applyTaps.
@@ -160,12 +166,19 @@ private:
     BRFFT designFFT;
     CImpulseBuffer impulse;
 
+    // The partition collected in a block reads each tap at the time of its
+    // sample. Rather than copying a tap per sample, the taps are copied into
+    // segBuf when they change (the part of the block collected so far, under
+    // the taps until then) and at the block end (the rest, under the taps
+    // then). segFilled counts the entries of segBuf already taken.
+    int32_t segFilled = 0;
+    void collectPartition(int32_t end);
+
     // Partition spectra only change when the taps do. Every write of the taps
     // bumps tapsGeneration; a partition collected under one generation that
     // matches the spectrum already in the delay line is not transformed or
     // stored again.
     static constexpr uint64_t kMixedGeneration = UINT64_MAX;
     uint64_t tapsGeneration = 0;
-    uint64_t blockGeneration = 0;
     std::vector<uint64_t> partitionGeneration;
 };
