@@ -9,7 +9,7 @@ using Complex = std::complex<double>;
 namespace
 {
 
-constexpr int32_t kGroup = 8;
+constexpr int32_t kGroup = CSpectralDelayLine::kGroup;
 
 size_t at(int32_t i) { return static_cast<size_t>(i); }
 
@@ -18,23 +18,27 @@ typedef double Lanes __attribute__((vector_size(kGroup * sizeof(double))));
 
 // The multiply-accumulate of one group of kGroup bins over the terms of the
 // sums; vectorises across the bins. `in` and `part` point at the group's run
-// of slots (kGroup real parts, then kGroup imaginary parts per slot). Four
-// interleaved sums keep the additions from waiting on each other; they only
-// change the order of the additions. The packed bin 0
-// comes out wrong here and is formed again by the caller. Cloned for AVX-512
-// and for AVX2 with FMA and chosen at load time, so the plug-in still runs
-// on any x86-64.
+// of slots (kGroup real parts, then kGroup imaginary parts per slot). The
+// products' real parts are summed as two sums, of the real parts' products
+// and of the imaginary parts' products, so that the packed bin 0 comes out
+// as well: its DC product is the first sum, its Nyquist product the second.
+// Two interleaved sets of sums keep the additions from waiting on each
+// other; they only change the order of the additions. Cloned for AVX-512 and
+// for AVX2 with FMA and chosen at load time, so the plug-in still runs on
+// any x86-64.
 #if defined(__x86_64__)
 __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #endif
 void accumulateGroup(const double* __restrict in, const double* __restrict part,
                      const int32_t* __restrict inSlots, const int32_t* __restrict partSlots,
-                     int32_t termCount, double* __restrict outRe, double* __restrict outIm)
+                     int32_t termCount, double* __restrict realRealOut,
+                     double* __restrict imagImagOut, double* __restrict imagOut)
 {
-    constexpr int32_t kSums = 4;
-    Lanes sumRe[kSums] = {};
-    Lanes sumIm[kSums] = {};
-    auto accumulate = [&](int32_t i, Lanes& re, Lanes& im)
+    constexpr int32_t kSums = 2;
+    Lanes realReal[kSums] = {};
+    Lanes imagImag[kSums] = {};
+    Lanes imag[kSums] = {};
+    auto accumulate = [&](int32_t i, int32_t sum)
     {
         const double* a = in + inSlots[i] * 2 * kGroup;
         const double* b = part + partSlots[i] * 2 * kGroup;
@@ -43,25 +47,25 @@ void accumulateGroup(const double* __restrict in, const double* __restrict part,
         std::memcpy(&aIm, a + kGroup, sizeof(Lanes));
         std::memcpy(&bRe, b, sizeof(Lanes));
         std::memcpy(&bIm, b + kGroup, sizeof(Lanes));
-        re += aRe * bRe;
-        re -= aIm * bIm;
-        im += aRe * bIm;
-        im += aIm * bRe;
+        realReal[sum] += aRe * bRe;
+        imagImag[sum] += aIm * bIm;
+        imag[sum] += aRe * bIm;
+        imag[sum] += aIm * bRe;
     };
     int32_t i = 0;
     for (; i + kSums <= termCount; i += kSums)
     {
-        accumulate(i, sumRe[0], sumIm[0]);
-        accumulate(i + 1, sumRe[1], sumIm[1]);
-        accumulate(i + 2, sumRe[2], sumIm[2]);
-        accumulate(i + 3, sumRe[3], sumIm[3]);
+        accumulate(i, 0);
+        accumulate(i + 1, 1);
     }
     for (; i < termCount; ++i)
-        accumulate(i, sumRe[0], sumIm[0]);
-    const Lanes re = (sumRe[0] + sumRe[1]) + (sumRe[2] + sumRe[3]);
-    const Lanes im = (sumIm[0] + sumIm[1]) + (sumIm[2] + sumIm[3]);
-    std::memcpy(outRe, &re, sizeof(Lanes));
-    std::memcpy(outIm, &im, sizeof(Lanes));
+        accumulate(i, 0);
+    const Lanes rr = realReal[0] + realReal[1];
+    const Lanes ii = imagImag[0] + imagImag[1];
+    const Lanes im = imag[0] + imag[1];
+    std::memcpy(realRealOut, &rr, sizeof(Lanes));
+    std::memcpy(imagImagOut, &ii, sizeof(Lanes));
+    std::memcpy(imagOut, &im, sizeof(Lanes));
 }
 
 } // namespace
@@ -76,12 +80,6 @@ CSpectralDelayLine::CSpectralDelayLine(int32_t L, int32_t B)
         ++binShift;
     while ((1 << widthShift) < width)
         ++widthShift;
-}
-
-size_t CSpectralDelayLine::offset(int32_t slot, int32_t bin) const
-{
-    return at((((bin >> widthShift) * (P + 1) + slot) << (widthShift + 1)) +
-              (bin & (width - 1)));
 }
 
 void CSpectralDelayLine::storeBins(double* ring, int32_t slot, const Complex* X) const
@@ -126,7 +124,7 @@ void CSpectralDelayLine::store(int32_t idx, const Complex* X, const Complex* H)
         storePartition(slot, H);
 }
 
-void CSpectralDelayLine::collectTerms(int32_t slot, const std::vector<bool>& wasActive)
+void CSpectralDelayLine::collectTerms(int32_t slot, const std::vector<char>& wasActive)
 {
     // Partition t is read from partition slot t + 1. The first block reads
     // input slot (slot - t); where that, or the partition slot, is the one
@@ -149,65 +147,54 @@ void CSpectralDelayLine::collectTerms(int32_t slot, const std::vector<bool>& was
     }
 }
 
-Complex CSpectralDelayLine::sumBin(const int32_t* inSlotList, const int32_t* partSlotList,
-                                   int32_t bin, bool packed) const
+void CSpectralDelayLine::sumGroup(const int32_t* inSlotList, const int32_t* partSlotList,
+                                  int32_t bin, GroupSums& sums) const
 {
-    double sumRe = 0.0;
-    double sumIm = 0.0;
-    const size_t im = at(width);
-    for (int32_t i = 0; i < termCount; ++i)
+    const size_t group = offset(0, bin);
+    if (width == kGroup)
     {
-        const size_t a = offset(inSlotList[i], bin);
-        const size_t b = offset(partSlotList[i], bin);
-        if (packed)
+        accumulateGroup(inSpec.data() + group, partSpec.data() + group, inSlotList,
+                        partSlotList, termCount, sums.realReal, sums.imagImag, sums.imag);
+        return;
+    }
+    // Partitions shorter than a group: the same sums, one bin at a time.
+    for (int32_t k = 0; k < width; ++k)
+    {
+        sums.realReal[k] = sums.imagImag[k] = sums.imag[k] = 0.0;
+        for (int32_t i = 0; i < termCount; ++i)
         {
-            // DC times DC and Nyquist times Nyquist.
-            sumRe += inSpec[a] * partSpec[b];
-            sumIm += inSpec[a + im] * partSpec[b + im];
-        }
-        else
-        {
-            sumRe += inSpec[a] * partSpec[b] - inSpec[a + im] * partSpec[b + im];
-            sumIm += inSpec[a] * partSpec[b + im] + inSpec[a + im] * partSpec[b];
+            const double* a = inSpec.data() + group + at(inSlotList[i] * 2 * width + k);
+            const double* b = partSpec.data() + group + at(partSlotList[i] * 2 * width + k);
+            sums.realReal[k] += a[0] * b[0];
+            sums.imagImag[k] += a[width] * b[width];
+            sums.imag[k] += a[0] * b[width] + a[width] * b[0];
         }
     }
-    return Complex(sumRe, sumIm);
+}
+
+void CSpectralDelayLine::writeBins(const GroupSums& sums, int32_t bin, Complex* out) const
+{
+    for (int32_t k = 0; k < width; ++k)
+        out[bin + k] = Complex(sums.realReal[k] - sums.imagImag[k], sums.imag[k]);
+    if (bin == 0)
+    {
+        // The packed bin: DC times DC and Nyquist times Nyquist.
+        out[0] = Complex(sums.realReal[0], 0.0);
+        out[B] = Complex(sums.imagImag[0], 0.0);
+    }
 }
 
 void CSpectralDelayLine::formProducts(Complex* out, Complex* outNext)
 {
-    if (width == kGroup)
+    // Both products of a group while its slots are in the cache.
+    GroupSums sums;
+    for (int32_t bin = 0; bin < B; bin += width)
     {
-        // Both products of a group while its slots are in the cache.
-        for (int32_t bin = 0; bin < B; bin += kGroup)
-        {
-            double sumRe[kGroup];
-            double sumIm[kGroup];
-            const size_t group = offset(0, bin);
-            accumulateGroup(inSpec.data() + group, partSpec.data() + group, inSlots.data(),
-                            partSlots.data(), termCount, sumRe, sumIm);
-            for (int32_t k = 0; k < kGroup; ++k)
-                out[bin + k] = Complex(sumRe[k], sumIm[k]);
-            accumulateGroup(inSpec.data() + group, partSpec.data() + group, nextInSlots.data(),
-                            nextPartSlots.data(), termCount, sumRe, sumIm);
-            for (int32_t k = 0; k < kGroup; ++k)
-                outNext[bin + k] = Complex(sumRe[k], sumIm[k]);
-        }
+        sumGroup(inSlots.data(), partSlots.data(), bin, sums);
+        writeBins(sums, bin, out);
+        sumGroup(nextInSlots.data(), nextPartSlots.data(), bin, sums);
+        writeBins(sums, bin, outNext);
     }
-    else
-    {
-        for (int32_t bin = 1; bin < B; ++bin)
-        {
-            out[bin] = sumBin(inSlots.data(), partSlots.data(), bin, false);
-            outNext[bin] = sumBin(nextInSlots.data(), nextPartSlots.data(), bin, false);
-        }
-    }
-    const Complex packed = sumBin(inSlots.data(), partSlots.data(), 0, true);
-    out[0] = Complex(packed.real(), 0.0);
-    out[B] = Complex(packed.imag(), 0.0);
-    const Complex packedNext = sumBin(nextInSlots.data(), nextPartSlots.data(), 0, true);
-    outNext[0] = Complex(packedNext.real(), 0.0);
-    outNext[B] = Complex(packedNext.imag(), 0.0);
 }
 
 void CSpectralDelayLine::pushBlockPair(int32_t idx, const Complex* X, const Complex* H,

@@ -25,6 +25,9 @@
 class CSpectralDelayLine
 {
 public:
+    // Bins per group of the rings' layout.
+    static constexpr int32_t kGroup = 8;
+
     CSpectralDelayLine(int32_t L, int32_t B);
 
     // Stores X and, unless H is null, H at the slot of idx AND (L-1). X and
@@ -43,21 +46,35 @@ public:
 
 private:
     // Position of the real part of a slot's bin; the imaginary part follows
-    // `width` entries later. Bins are grouped by `width` (8, or B when it is
-    // smaller), and the slots of a group lie next to each other, so that the
-    // multiply-accumulate of a group reads one contiguous run. Each group has
-    // one spare slot (index P) that keeps the previous contents of the slot
-    // being replaced while the pair is formed.
-    size_t offset(int32_t slot, int32_t bin) const;
+    // `width` entries later. Bins are grouped by `width` (kGroup, or B when
+    // it is smaller), and the slots of a group lie next to each other, so
+    // that the multiply-accumulate of a group reads one contiguous run. Each
+    // group has one spare slot (index P) that keeps the previous contents of
+    // the slot being replaced while the pair is formed.
+    size_t offset(int32_t slot, int32_t bin) const
+    {
+        return static_cast<size_t>((((bin >> widthShift) * (P + 1) + slot) << (widthShift + 1)) +
+                                   (bin & (width - 1)));
+    }
     void storeBins(double* ring, int32_t slot, const std::complex<double>* X) const;
     // Stores H at a partition slot and keeps the count of its non-zero bins.
     void storePartition(int32_t slot, const std::complex<double>* H);
     void copySlot(std::vector<double>& ring, int32_t from, int32_t to);
     // The slots each term of the two sums reads, for the partitions that
     // are non-zero before or after the store.
-    void collectTerms(int32_t slot, const std::vector<bool>& wasActive);
-    std::complex<double> sumBin(const int32_t* inSlots, const int32_t* partSlots, int32_t bin,
-                                bool packed) const;
+    void collectTerms(int32_t slot, const std::vector<char>& wasActive);
+    // Per bin of one group: the sums of the products of the real parts, of
+    // the imaginary parts, and the imaginary parts of the complex products.
+    struct GroupSums
+    {
+        double realReal[kGroup];
+        double imagImag[kGroup];
+        double imag[kGroup];
+    };
+    void sumGroup(const int32_t* inSlots, const int32_t* partSlots, int32_t bin,
+                  GroupSums& sums) const;
+    // The group's bins of a product spectrum from its sums.
+    void writeBins(const GroupSums& sums, int32_t bin, std::complex<double>* out) const;
     void formProducts(std::complex<double>* out, std::complex<double>* outNext);
 
     int32_t L;
@@ -70,7 +87,7 @@ private:
     std::vector<double> partSpec;
     // Non-zero bins per partition slot.
     std::vector<int32_t> nonZeroBins;
-    std::vector<bool> activeBefore;
+    std::vector<char> activeBefore;
     // Per term of the sums: input and partition slot of the first block's
     // product, and of the next block's.
     std::vector<int32_t> inSlots;
