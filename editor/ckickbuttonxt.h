@@ -3,7 +3,8 @@
 
 #include "gui/ckickbutton.h"
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // A momentary button that reports its press, its release or both.
 class CKickButtonXT : public VSTGUI::CKickButton

@@ -3,7 +3,8 @@
 
 #include "gui/padcontroller.h"
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // The pad sub-controller that sub-controller names of the form
 // "Joystick_X<id>_Y<id>" or "TrackPad_X<id>_Y<id>" create: it binds the pad

@@ -3,11 +3,11 @@
 
 #include "editor/unitstext.h"
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
-CTextEditXT::CTextEditXT(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener,
-                         int32_t tag, VSTGUI::UTF8StringPtr text, VSTGUI::CBitmap* background,
-                         int32_t style)
+CTextEditXT::CTextEditXT(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int32_t tag,
+                         VSTGUI::UTF8StringPtr text, VSTGUI::CBitmap* background, int32_t style)
     : CTextEdit(size, listener, tag, text, background, style)
 {
 }

@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // A text field that appends its control's units to every text it shows,
 // including what the user commits: typing "350" leaves "350 msec", which the

@@ -3,7 +3,8 @@
 
 #include "editor/unitstext.h"
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 CTextLabelXT::CTextLabelXT(const VSTGUI::CRect& size, VSTGUI::UTF8StringPtr text,
                            VSTGUI::CBitmap* background, int32_t style)

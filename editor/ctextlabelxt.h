@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // A label that shows every text it is given followed by its control's units,
 // so "350" reads "350 msec".

@@ -17,11 +17,13 @@
 #include <cstdlib>
 #include <initializer_list>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 using namespace VSTGUI;
 
-namespace {
+namespace
+{
 
 // Meters follow the editor's timer: one ballistics step per tick.
 constexpr float kMeterUpdatesPerSecond = 20.0f;
@@ -102,7 +104,8 @@ CView* CustomViewFactory::createCustomView(UTF8StringPtr viewName, const UIAttri
         return createUnitsView(false, attributes, description);
 
     // Meters whose attributes are incomplete are left to the effect.
-    const bool meterAttributes = hasAll(attributes, {"size", "origin", "bitmap", "off-bitmap", "num-led"});
+    const bool meterAttributes =
+        hasAll(attributes, {"size", "origin", "bitmap", "off-bitmap", "num-led"});
     if (meterAttributes && name.find("AnalogMeterView") != std::string::npos)
         return createMeter(name, true, attributes);
     if (meterAttributes && (name == "InvertedMeterView" || name == "MeterView"))
@@ -121,10 +124,9 @@ CView* CustomViewFactory::createKickButton(const std::string& name, const UIAttr
     const std::string tagName = valueOf(attributes, "control-tag");
     const AttributePair offset = parseAttributePair(valueOf(attributes, "background-offset"));
     CBitmap* bitmap = newBitmap(valueOf(attributes, "bitmap"));
-    auto* button = new CKickButtonXT(viewRect(attributes),
-                                     description->getControlListener(tagName.c_str()),
-                                     description->getTagForName(tagName.c_str()), bitmap,
-                                     CPoint(offset.x, offset.y));
+    auto* button = new CKickButtonXT(
+        viewRect(attributes), description->getControlListener(tagName.c_str()),
+        description->getTagForName(tagName.c_str()), bitmap, CPoint(offset.x, offset.y));
     release(bitmap);
     if (name == "VoskKickButtonDU")
         button->setKickMode(CKickButtonXT::kPressAndRelease);
@@ -138,9 +140,9 @@ CView* CustomViewFactory::createKickButton(const std::string& name, const UIAttr
 CView* CustomViewFactory::createPad(const std::string& name, const UIAttributes& attributes,
                                     const IUIDescription* description)
 {
-    if (!hasAll(attributes, {"size", "origin", "back-color", "frame-color", "font-color",
-                             "frame-width", "round-rect-radius", "style-round-rect",
-                             "style-no-frame"}))
+    if (!hasAll(attributes,
+                {"size", "origin", "back-color", "frame-color", "font-color", "frame-width",
+                 "round-rect-radius", "style-round-rect", "style-no-frame"}))
         return nullptr;
     auto* pad = new CXYPadXT(viewRect(attributes));
     pad->setJoystick(name == "Joystick");
@@ -173,9 +175,9 @@ CView* CustomViewFactory::createUnitsView(bool editable, const UIAttributes& att
     CView* view = nullptr;
     if (editable)
     {
-        auto* edit = new CTextEditXT(viewRect(attributes),
-                                     description->getControlListener(tagName.c_str()), tag,
-                                     title.c_str(), bitmap, 0);
+        auto* edit =
+            new CTextEditXT(viewRect(attributes), description->getControlListener(tagName.c_str()),
+                            tag, title.c_str(), bitmap, 0);
         edit->setUnits(control->units);
         view = edit;
     }
@@ -227,11 +229,11 @@ void CustomViewFactory::bindBallistics(CVuMeterXT* meter, const std::string& con
     }
 }
 
-CView* CustomViewFactory::requestFromEffect(const std::string& name,
-                                            const UIAttributes& attributes,
+CView* CustomViewFactory::requestFromEffect(const std::string& name, const UIAttributes& attributes,
                                             const IUIDescription* description)
 {
-    auto suffixed = [&](const char* attribute) {
+    auto suffixed = [&](const char* attribute)
+    {
         const std::string value = valueOf(attributes, attribute);
         return value.empty() ? value : value + ".png";
     };

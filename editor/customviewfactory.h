@@ -11,14 +11,16 @@
 class CPlugIn;
 struct GuiViewMessage;
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 class CView;
 class IController;
 class IUIDescription;
 class VST3Editor;
 } // namespace VSTGUI
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 class CVuMeterXT;
 
@@ -47,8 +49,7 @@ public:
                                              VSTGUI::VST3Editor* editor);
 
 private:
-    VSTGUI::CView* createKickButton(const std::string& name,
-                                    const VSTGUI::UIAttributes& attributes,
+    VSTGUI::CView* createKickButton(const std::string& name, const VSTGUI::UIAttributes& attributes,
                                     const VSTGUI::IUIDescription* description);
     VSTGUI::CView* createPad(const std::string& name, const VSTGUI::UIAttributes& attributes,
                              const VSTGUI::IUIDescription* description);

@@ -6,7 +6,8 @@
 #include "gui/cframe.h"
 #include "vst3/sdk/moduleentry.h"
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 CVoskCustomView::CVoskCustomView(EditController* controller, ViewRect* size)
     : VSTGUIEditor(controller, size)

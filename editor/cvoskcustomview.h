@@ -6,7 +6,8 @@
 
 class CPlugIn;
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // The editor of an effect that draws its own user interface: it hands the
 // host window to the effect, tells it every parameter's value after opening,

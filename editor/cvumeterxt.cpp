@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 using namespace VSTGUI;
 
@@ -76,7 +77,8 @@ void CVuMeterXT::drawLeds(CDrawContext* context, CBitmap* onBitmap, float level)
     const bool horizontal = (style & kHorizontal) != 0;
     const CCoord extent = horizontal ? onBitmap->getWidth() : onBitmap->getHeight();
     // The level rounded to whole LEDs, in pixels of the bitmap.
-    auto pixels = [&](float q) {
+    auto pixels = [&](float q)
+    {
         const float lit = nbLed > 0 ? static_cast<float>(static_cast<int32_t>(q * nbLed + 0.5f)) /
                                           static_cast<float>(nbLed)
                                     : q;

@@ -4,7 +4,8 @@
 #include "editor/meterballistics.h"
 #include "gui/cvumeter.h"
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // A meter that shows its value through ballistics: as LEDs (a lit and an
 // unlit bitmap, growing up, down, right or left) or as an analog needle (one
@@ -28,8 +29,8 @@ public:
     bool isInverted() const { return inverted; }
     bool isAnalog() const { return analog; }
 
-    void setupBallistics(float updateRate, float attackMs, float releaseMs,
-                         bool analogTimeConstant, int32_t detectorMode, bool logScale);
+    void setupBallistics(float updateRate, float attackMs, float releaseMs, bool analogTimeConstant,
+                         int32_t detectorMode, bool logScale);
     const MeterBallistics& getBallistics() const { return ballistics; }
 
     void draw(VSTGUI::CDrawContext* context) override;

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <vector>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 using namespace VSTGUI;
 
-namespace {
+namespace
+{
 
 // The pad reacts to a plain left drag only: other buttons and the shift and
 // control keys are left to whoever else wants them.
@@ -78,9 +80,9 @@ void CXYPadXT::drawDiamond(CDrawContext* context)
     context->setLineWidth(2);
     context->setFillColor(getBackColor());
     context->setFrameColor(getFrameColor());
-    context->drawPolygon({CPoint(r.left, midY), CPoint(midX, r.top), CPoint(r.right, midY),
-                          CPoint(midX, r.bottom)},
-                         kDrawFilledAndStroked);
+    context->drawPolygon(
+        {CPoint(r.left, midY), CPoint(midX, r.top), CPoint(r.right, midY), CPoint(midX, r.bottom)},
+        kDrawFilledAndStroked);
     context->setLineWidth(1);
     context->drawLine(CPoint(midX, r.top), CPoint(midX, r.bottom));
     context->drawLine(CPoint(r.left, midY), CPoint(r.right, midY));

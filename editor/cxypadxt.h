@@ -3,7 +3,8 @@
 
 #include "gui/cxypad.h"
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // An XY pad that is either a plain trackpad or a vector joystick, whose
 // handle stays inside the diamond spanned by the midpoints of the pad's

@@ -3,7 +3,8 @@
 
 #include "pluginterfaces/base/funknown.h"
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // Offered by the plug-in's editor view: draws the editor as it shows the
 // controller's parameters now into a PNG file, whether or not a host window

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
-namespace {
+namespace
+{
 
 // ln(0.367) and ln(0.01) in single precision: the fraction of a step that is
 // left after the attack or release time.

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // The envelope a meter view shows: a one-pole follower with separate attack
 // and release, stepped once per redraw. The coefficients are derived for a
@@ -26,8 +27,8 @@ public:
     // the envelope. The analog time constant lets a step settle to 1/e of its
     // distance in the given time, the digital one to 1 %. A time that is not
     // positive and finite makes that direction instantaneous.
-    void setupBallistics(float updateRate, float attackMs, float releaseMs,
-                         bool analogTimeConstant, int32_t detectorMode, bool logScale);
+    void setupBallistics(float updateRate, float attackMs, float releaseMs, bool analogTimeConstant,
+                         int32_t detectorMode, bool logScale);
 
     // Advances the envelope by one step towards |input| (squared for the mean
     // square detectors) and returns what the meter shows, in 0..1: the

@@ -13,9 +13,11 @@
 
 #include <cstring>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
-namespace {
+namespace
+{
 
 // Whether an editor built from `description` has the template to show.
 bool canShow(const VSTGUI::VST3Editor& editor)

@@ -5,7 +5,8 @@
 
 class CPlugIn;
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // The description the editor is built from, and the stock one it falls back
 // to when that cannot be read.

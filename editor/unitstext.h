@@ -3,7 +3,8 @@
 
 #include <string>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // A control's units as a view appends them: without the blanks, tabs and line
 // feeds an effect may have left around them.

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <limits>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
-namespace {
+namespace
+{
 
 int32_t leadingInt(const char* text)
 {

@@ -8,7 +8,8 @@
 // Readers of the texts the custom view factory takes its numbers from: the
 // attribute pairs of a view element and the numbers encoded in custom-view
 // and sub-controller names.
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 struct AttributePair
 {

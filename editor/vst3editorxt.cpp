@@ -12,7 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 using namespace VSTGUI;
 
@@ -118,8 +119,8 @@ void VST3EditorXT::valueChanged(CControl* control)
     }
     if (effect == nullptr || tag < 0)
         return;
-    const double plain =
-        getController()->normalizedParamToPlain(static_cast<ParamID>(tag), control->getValueNormalized());
+    const double plain = getController()->normalizedParamToPlain(static_cast<ParamID>(tag),
+                                                                 control->getValueNormalized());
     if (const ControlDescriptor* descriptor = effect->getControlList().at(tag))
         updateLinkedControls(descriptor->controlId, static_cast<float>(plain));
 }

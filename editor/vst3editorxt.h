@@ -7,7 +7,8 @@
 
 class CPlugIn;
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 // The editor built from the plug-in's UI description. Beyond the stock
 // editor it ticks at a fixed 20 Hz and tells the controller of every tick
@@ -51,7 +52,7 @@ public:
 
     OBJ_METHODS(VST3EditorXT, VST3Editor)
     DEFINE_INTERFACES
-        DEF_INTERFACE(IEditorSnapshot)
+    DEF_INTERFACE(IEditorSnapshot)
     END_DEFINE_INTERFACES(VST3Editor)
     REFCOUNT_METHODS(VST3Editor)
 

@@ -6,7 +6,8 @@
 #include "editor/customviewfactory.h"
 #include "editor/plugineditor.h"
 
-namespace Steinberg::Vst::Duzi2ZAZ3 {
+namespace Steinberg::Vst::Duzi2ZAZ3
+{
 
 IPlugView* PLUGIN_API Processor::createView(FIDString name)
 {

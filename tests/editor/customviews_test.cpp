@@ -29,7 +29,8 @@ using namespace Steinberg::Vst::Duzi2ZAZ3;
 using namespace editortest;
 using namespace VSTGUI;
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,8 @@ protected:
         controller = new TestController(effect);
         ASSERT_EQ(controller->initialize(nullptr), kResultOk);
         controller->setComponentHandler(&handler);
-        editor = new VST3EditorXT(controller, "Editor", ORVEX_TEST_DATA_DIR "/editor/customviews.uidesc");
+        editor = new VST3EditorXT(controller, "Editor",
+                                  ORVEX_TEST_DATA_DIR "/editor/customviews.uidesc");
         editor->setPlugIn(&effect);
         ASSERT_TRUE(editor->open(nullptr, PlatformType::kDefaultNative));
         frame = editor->getFrame();
@@ -201,9 +203,9 @@ TEST_F(CustomViews, FactoryBuildsTheFrameworkControls)
         bool ballistics;
     };
     const MeterCase meters[] = {
-        {0, 150, true, false, 10, 4, true},  {30, 150, true, true, 10, 4, true},
+        {0, 150, true, false, 10, 4, true},    {30, 150, true, true, 10, 4, true},
         {60, 150, false, false, 65, 52, true}, {80, 150, false, true, 65, 52, true},
-        {0, 270, true, false, 0, 0, false},  {30, 270, false, false, 65, 52, true},
+        {0, 270, true, false, 0, 0, false},    {30, 270, false, false, 65, 52, true},
     };
     const float attack = std::exp(-1.0023934841156006f / 0.2f);
     for (const MeterCase& m : meters)
@@ -261,8 +263,9 @@ TEST_F(CustomViews, KickButtonsReportPressReleaseOrBoth)
 
 TEST_F(CustomViews, PadsSendTheirPositionWithUpPointingUp)
 {
-    auto expectSent = [&](ParamID x, ParamID y, double expectedX, double expectedY,
-                          const char* what) {
+    auto expectSent =
+        [&](ParamID x, ParamID y, double expectedX, double expectedY, const char* what)
+    {
         ASSERT_FALSE(handler.performed(x).empty()) << what;
         ASSERT_FALSE(handler.performed(y).empty()) << what;
         EXPECT_NEAR(handler.performed(x).back(), expectedX, 1e-3) << what;
@@ -390,7 +393,8 @@ TEST_F(CustomViews, TypedTextGoesThroughTheParameter)
     editor->valueChanged(edit);
     EXPECT_TRUE(handler.performed(0).empty());
     EXPECT_EQ(controller->getParamNormalized(0), before);
-    EXPECT_EQ(edit->getText(), parameterText(controller, 0) + " msec") << "the value is shown again";
+    EXPECT_EQ(edit->getText(), parameterText(controller, 0) + " msec")
+        << "the value is shown again";
     EXPECT_EQ(effect.dependencyQuestions, questionsBefore) << "no linked update after a refusal";
 
     edit->setText("1200");

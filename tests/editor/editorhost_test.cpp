@@ -21,7 +21,8 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // A rendered PNG, read back.
 class Picture
@@ -123,9 +124,9 @@ TEST(EditorThroughHost, HostParameterChangeTurnsTheKnobInTheRender)
 TEST(EditorThroughHost, SnapshotToolDrawsThePresetsFace)
 {
     const fs::path picture = scratch("face.png");
-    ASSERT_EQ(runSnapshotTool("--preset 5 " + std::string(ORVEX_PLUGIN_PATH) + " " +
-                              picture.string()),
-              0);
+    ASSERT_EQ(
+        runSnapshotTool("--preset 5 " + std::string(ORVEX_PLUGIN_PATH) + " " + picture.string()),
+        0);
     const Picture face(picture);
     ASSERT_TRUE(face.valid());
     EXPECT_EQ(face.width(), 306);

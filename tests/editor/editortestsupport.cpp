@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editortestsupport.h"
 
-namespace editortest {
+namespace editortest
+{
 
 std::vector<ParamValue> RecordingHandler::performed(ParamID id) const
 {

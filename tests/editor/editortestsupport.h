@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace editortest {
+namespace editortest
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;

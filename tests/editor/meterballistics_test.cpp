@@ -8,7 +8,8 @@
 
 using Steinberg::Vst::Duzi2ZAZ3::MeterBallistics;
 
-namespace {
+namespace
+{
 
 constexpr float kTicksPerSecond = 20.0f;
 

@@ -14,7 +14,8 @@ using namespace Steinberg::Vst;
 using namespace Steinberg::Vst::Duzi2ZAZ3;
 using namespace editortest;
 
-namespace {
+namespace
+{
 
 class OwnEditor : public ::testing::Test
 {
@@ -72,8 +73,9 @@ TEST_F(OwnEditor, EffectGetsTheWindowAndEveryParameterAndReportsEdits)
     for (const ReceivedMessage& m : effect.receivedWithCode(kGuiParameterChanged))
     {
         ids.insert(m.record.parameterIndex);
-        EXPECT_DOUBLE_EQ(m.record.parameterValue, controller->getParamNormalized(
-                                                      static_cast<ParamID>(m.record.parameterIndex)));
+        EXPECT_DOUBLE_EQ(
+            m.record.parameterValue,
+            controller->getParamNormalized(static_cast<ParamID>(m.record.parameterIndex)));
     }
     EXPECT_EQ(ids, (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 32773, 32774}));
 

@@ -31,7 +31,8 @@ using namespace Steinberg::Vst::Duzi2ZAZ3;
 using namespace editortest;
 using VSTGUI::CFrame;
 
-namespace {
+namespace
+{
 
 // Processor as it ships, with the texts its editor sends it recorded.
 class ObservedProcessor : public Processor
@@ -229,8 +230,8 @@ TEST_F(ProcessorEditor, AttachedEditorPingsTheControllerAboutTwentyTimesASecond)
         GTEST_SKIP() << xvfb.error();
     Display* display = XOpenDisplay(xvfb.display().c_str());
     ASSERT_NE(display, nullptr);
-    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 306, 426,
-                                              0, 0, 0);
+    const Window parent =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 306, 426, 0, 0, 0);
     XMapWindow(display, parent);
     XSync(display, False);
 
@@ -253,7 +254,8 @@ TEST_F(ProcessorEditor, AttachedEditorPingsTheControllerAboutTwentyTimesASecond)
     // The editor has one size and never asks the host to change it.
     auto* editor = dynamic_cast<VST3EditorXT*>(view);
     ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->beforeSizeChange(VSTGUI::CRect(0, 0, 400, 500), VSTGUI::CRect(0, 0, 306, 426)));
+    EXPECT_TRUE(
+        editor->beforeSizeChange(VSTGUI::CRect(0, 0, 400, 500), VSTGUI::CRect(0, 0, 306, 426)));
     EXPECT_EQ(plugFrame.resizeRequests, 0);
 
     EXPECT_EQ(view->removed(), kResultOk);
@@ -280,7 +282,8 @@ TEST_F(ProcessorEditor, OnlyTheEditorViewTypeGetsAView)
 TEST_F(ProcessorEditor, UnreadableDescriptionFallsBackToTheStockEditor)
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("orvex-editor-" + std::to_string(getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("orvex-editor-" + std::to_string(getpid()));
     fs::create_directories(folder);
     fs::copy_file(fs::path(ORVEX_BUNDLE_RESOURCES) / "vstgui.uidesc", folder / "vstgui.uidesc",
                   fs::copy_options::overwrite_existing);

@@ -6,12 +6,14 @@
 
 #include "public.sdk/source/vst/vstparameters.h"
 
-namespace editortest {
+namespace editortest
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 ControlDefinition floatControl(uint32_t id, const char* name, float* variable, float minimum,
                                float maximum, float defaultValue, const char* units)
@@ -56,8 +58,8 @@ TestEffect::TestEffect()
     meter->meterDbScale = false;
 }
 
-bool TestEffect::collectDependentUpdates(uint32_t controlId, float plainValue,
-                                         ControlList& updates, bool)
+bool TestEffect::collectDependentUpdates(uint32_t controlId, float plainValue, ControlList& updates,
+                                         bool)
 {
     ++dependencyQuestions;
     if (controlId != kDrive)
@@ -124,7 +126,8 @@ tresult PLUGIN_API TestController::initialize(FUnknown* context)
     const tresult result = EditController::initialize(context);
     if (result != kResultOk)
         return result;
-    parameters.addParameter(new RangeParameter(STR16("Attack"), 0, STR16("msec"), 1.0, 2000.0, 350.0));
+    parameters.addParameter(
+        new RangeParameter(STR16("Attack"), 0, STR16("msec"), 1.0, 2000.0, 350.0));
     parameters.addParameter(STR16("Drive"), nullptr, 0, 0.0, ParameterInfo::kCanAutomate, 1);
     parameters.addParameter(STR16("Level"), nullptr, 0, 0.0, ParameterInfo::kIsReadOnly, 2);
     parameters.addParameter(STR16("Mode"), nullptr, 1, 0.0, ParameterInfo::kCanAutomate, 3);

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace editortest {
+namespace editortest
+{
 
 // What an effect received in one handleEditorRequest call, with its texts
 // and colours copied while they were valid.

@@ -34,14 +34,10 @@ TEST(ViewAttributeText, AnalogMeterFramesFromTheName)
         double restFrame;
     };
     const Case cases[] = {
-        {"AnalogMeterView_H65_Z52", 65.0, 52.0},
-        {"InvertedAnalogMeterView_H65_Z52", 65.0, 52.0},
-        {"AnalogMeterView_H32.5_Z1", 32.5, 1.0},
-        {"AnalogMeterView", 0.0, 0.0},
-        {"AnalogMeterView_H65", 65.0, 0.0},
-        {"AnalogMeterView_Z52", 0.0, 52.0},
-        {"AnalogMeterView_Hx_Z52", 0.0, 52.0},
-        {"AnalogMeterView_Hnan_Zinf", 0.0, 0.0},
+        {"AnalogMeterView_H65_Z52", 65.0, 52.0}, {"InvertedAnalogMeterView_H65_Z52", 65.0, 52.0},
+        {"AnalogMeterView_H32.5_Z1", 32.5, 1.0}, {"AnalogMeterView", 0.0, 0.0},
+        {"AnalogMeterView_H65", 65.0, 0.0},      {"AnalogMeterView_Z52", 0.0, 52.0},
+        {"AnalogMeterView_Hx_Z52", 0.0, 52.0},   {"AnalogMeterView_Hnan_Zinf", 0.0, 0.0},
     };
     for (const Case& c : cases)
     {

@@ -14,7 +14,8 @@ extern char** environ;
 
 using namespace Steinberg;
 
-namespace {
+namespace
+{
 
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 
@@ -34,8 +35,8 @@ XvfbSession::XvfbSession()
         return;
     }
     const std::string fd = std::to_string(report[1]);
-    const char* argv[] = {kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                          "-nolisten", "tcp", nullptr};
+    const char* argv[] = {kXvfb,        "-displayfd", fd.c_str(), "-screen", "0",
+                          "640x480x24", "-nolisten",  "tcp",      nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, report[0]);
@@ -137,9 +138,9 @@ void TestRunLoop::runFor(std::chrono::milliseconds duration)
         const std::vector<Watch> watched = watches;
         for (size_t i = 0; i < fds.size(); ++i)
         {
-            const bool stillWatched = std::any_of(watches.begin(), watches.end(), [&](const Watch& w) {
-                return w.handler == watched[i].handler;
-            });
+            const bool stillWatched =
+                std::any_of(watches.begin(), watches.end(),
+                            [&](const Watch& w) { return w.handler == watched[i].handler; });
             if ((fds[i].revents & POLLIN) && stillWatched)
                 watched[i].handler->onFDIsSet(watched[i].fd);
         }
@@ -147,9 +148,8 @@ void TestRunLoop::runFor(std::chrono::milliseconds duration)
         const std::vector<Timer> running = timers;
         for (const Timer& timer : running)
         {
-            auto stored = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) {
-                return t.handler == timer.handler;
-            });
+            auto stored = std::find_if(timers.begin(), timers.end(),
+                                       [&](const Timer& t) { return t.handler == timer.handler; });
             // A handler an earlier one unregistered may be gone already.
             if (timer.due > now || stored == timers.end())
                 continue;

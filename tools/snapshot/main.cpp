@@ -12,7 +12,8 @@
 
 using namespace Steinberg;
 
-namespace {
+namespace
+{
 
 int usage()
 {

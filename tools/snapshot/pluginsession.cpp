@@ -13,7 +13,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 // The host side a plug-in may ask for while it initialises.
 class SnapshotHost : public IHostApplication
@@ -161,7 +162,8 @@ bool PluginSession::selectPreset(int index)
         if (index < 0 || index > info.stepCount)
             return fail("preset " + std::to_string(index) + " is not in the list of " +
                         std::to_string(info.stepCount + 1));
-        const ParamValue value = info.stepCount > 0 ? static_cast<double>(index) / info.stepCount : 0.0;
+        const ParamValue value =
+            info.stepCount > 0 ? static_cast<double>(index) / info.stepCount : 0.0;
         editController->setParamNormalized(info.id, value);
         return true;
     }
