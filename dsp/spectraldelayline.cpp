@@ -23,7 +23,8 @@ typedef double Lanes __attribute__((vector_size(kGroup * sizeof(double))));
 // and of the imaginary parts' products, so that the packed bin 0 comes out
 // as well: its DC product is the first sum, its Nyquist product the second.
 // Two interleaved sets of sums keep the additions from waiting on each
-// other; they only change the order of the additions. Cloned for AVX-512 and
+// other; they only change the order of the additions. The sums are written
+// to `out` as kGroup entries each: realReal, imagImag, imag. Cloned for AVX-512 and
 // for AVX2 with FMA and chosen at load time, so the plug-in still runs on
 // any x86-64.
 #if defined(__x86_64__)
@@ -31,8 +32,7 @@ __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #endif
 void accumulateGroup(const double* __restrict in, const double* __restrict part,
                      const int32_t* __restrict inSlots, const int32_t* __restrict partSlots,
-                     int32_t termCount, double* __restrict realRealOut,
-                     double* __restrict imagImagOut, double* __restrict imagOut)
+                     int32_t termCount, double* __restrict out)
 {
     constexpr int32_t kSums = 2;
     Lanes realReal[kSums] = {};
@@ -63,9 +63,55 @@ void accumulateGroup(const double* __restrict in, const double* __restrict part,
     const Lanes rr = realReal[0] + realReal[1];
     const Lanes ii = imagImag[0] + imagImag[1];
     const Lanes im = imag[0] + imag[1];
-    std::memcpy(realRealOut, &rr, sizeof(Lanes));
-    std::memcpy(imagImagOut, &ii, sizeof(Lanes));
-    std::memcpy(imagOut, &im, sizeof(Lanes));
+    std::memcpy(out, &rr, sizeof(Lanes));
+    std::memcpy(out + kGroup, &ii, sizeof(Lanes));
+    std::memcpy(out + 2 * kGroup, &im, sizeof(Lanes));
+}
+
+// Both products of a group at once, when they pair the same partitions with
+// input slots one block apart: term i of the next block's sum reads the
+// input that term i - 1 of the first block's read, and its term 0 the
+// newest input. So every input and every partition is loaded once for both
+// sums. The sums are those of accumulateGroup, written as [realReal,
+// imagImag, imag] per product.
+#if defined(__x86_64__)
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#endif
+void accumulatePair(const double* __restrict in, const double* __restrict part,
+                    const int32_t* __restrict inSlots, const int32_t* __restrict partSlots,
+                    int32_t newestSlot, int32_t termCount, double* __restrict firstOut,
+                    double* __restrict nextOut)
+{
+    Lanes firstRR = {}, firstII = {}, firstRI = {}, firstIR = {};
+    Lanes nextRR = {}, nextII = {}, nextRI = {}, nextIR = {};
+    Lanes aRe, aIm, bRe, bIm;
+    std::memcpy(&aRe, in + newestSlot * 2 * kGroup, sizeof(Lanes));
+    std::memcpy(&aIm, in + newestSlot * 2 * kGroup + kGroup, sizeof(Lanes));
+    for (int32_t i = 0; i < termCount; ++i)
+    {
+        const double* b = part + partSlots[i] * 2 * kGroup;
+        std::memcpy(&bRe, b, sizeof(Lanes));
+        std::memcpy(&bIm, b + kGroup, sizeof(Lanes));
+        nextRR += aRe * bRe;
+        nextII += aIm * bIm;
+        nextRI += aRe * bIm;
+        nextIR += aIm * bRe;
+        const double* a = in + inSlots[i] * 2 * kGroup;
+        std::memcpy(&aRe, a, sizeof(Lanes));
+        std::memcpy(&aIm, a + kGroup, sizeof(Lanes));
+        firstRR += aRe * bRe;
+        firstII += aIm * bIm;
+        firstRI += aRe * bIm;
+        firstIR += aIm * bRe;
+    }
+    const Lanes firstIm = firstRI + firstIR;
+    const Lanes nextIm = nextRI + nextIR;
+    std::memcpy(firstOut, &firstRR, sizeof(Lanes));
+    std::memcpy(firstOut + kGroup, &firstII, sizeof(Lanes));
+    std::memcpy(firstOut + 2 * kGroup, &firstIm, sizeof(Lanes));
+    std::memcpy(nextOut, &nextRR, sizeof(Lanes));
+    std::memcpy(nextOut + kGroup, &nextII, sizeof(Lanes));
+    std::memcpy(nextOut + 2 * kGroup, &nextIm, sizeof(Lanes));
 }
 
 } // namespace
@@ -124,7 +170,8 @@ void CSpectralDelayLine::store(int32_t idx, const Complex* X, const Complex* H)
         storePartition(slot, H);
 }
 
-void CSpectralDelayLine::collectTerms(int32_t slot, const std::vector<char>& wasActive)
+void CSpectralDelayLine::collectTerms(int32_t slot, const std::vector<char>& wasActive,
+                                      bool partitionReplaced)
 {
     // Partition t is read from partition slot t + 1. The first block reads
     // input slot (slot - t); where that, or the partition slot, is the one
@@ -133,16 +180,20 @@ void CSpectralDelayLine::collectTerms(int32_t slot, const std::vector<char>& was
     const int32_t mask = P - 1;
     const int32_t replaced = (slot + 1) & mask;
     termCount = 0;
+    termsShared = true;
     for (int32_t t = 0; t < P; ++t)
     {
         const int32_t partSlot = (t + 1) & mask;
         if (!wasActive[at(partSlot)] && nonZeroBins[at(partSlot)] == 0)
             continue;
         const int32_t inSlot = (slot - t) & mask;
-        inSlots[at(termCount)] = inSlot == replaced ? P : inSlot;
-        partSlots[at(termCount)] = partSlot == replaced ? P : partSlot;
-        nextInSlots[at(termCount)] = (slot + 1 - t) & mask;
-        nextPartSlots[at(termCount)] = partSlot;
+        const size_t i = at(termCount);
+        inSlots[i] = inSlot == replaced ? P : inSlot;
+        partSlots[i] = partitionReplaced && partSlot == replaced ? P : partSlot;
+        nextInSlots[i] = (slot + 1 - t) & mask;
+        nextPartSlots[i] = partSlot;
+        termsShared = termsShared && partSlots[i] == nextPartSlots[i] &&
+                      (i == 0 || nextInSlots[i] == inSlots[i - 1]);
         ++termCount;
     }
 }
@@ -154,33 +205,41 @@ void CSpectralDelayLine::sumGroup(const int32_t* inSlotList, const int32_t* part
     if (width == kGroup)
     {
         accumulateGroup(inSpec.data() + group, partSpec.data() + group, inSlotList,
-                        partSlotList, termCount, sums.realReal, sums.imagImag, sums.imag);
+                        partSlotList, termCount, sums.values);
         return;
     }
     // Partitions shorter than a group: the same sums, one bin at a time.
     for (int32_t k = 0; k < width; ++k)
     {
-        sums.realReal[k] = sums.imagImag[k] = sums.imag[k] = 0.0;
+        double realReal = 0.0;
+        double imagImag = 0.0;
+        double imag = 0.0;
         for (int32_t i = 0; i < termCount; ++i)
         {
             const double* a = inSpec.data() + group + at(inSlotList[i] * 2 * width + k);
             const double* b = partSpec.data() + group + at(partSlotList[i] * 2 * width + k);
-            sums.realReal[k] += a[0] * b[0];
-            sums.imagImag[k] += a[width] * b[width];
-            sums.imag[k] += a[0] * b[width] + a[width] * b[0];
+            realReal += a[0] * b[0];
+            imagImag += a[width] * b[width];
+            imag += a[0] * b[width] + a[width] * b[0];
         }
+        sums.values[k] = realReal;
+        sums.values[kGroup + k] = imagImag;
+        sums.values[2 * kGroup + k] = imag;
     }
 }
 
 void CSpectralDelayLine::writeBins(const GroupSums& sums, int32_t bin, Complex* out) const
 {
+    const double* realReal = sums.values;
+    const double* imagImag = sums.values + kGroup;
+    const double* imag = sums.values + 2 * kGroup;
     for (int32_t k = 0; k < width; ++k)
-        out[bin + k] = Complex(sums.realReal[k] - sums.imagImag[k], sums.imag[k]);
+        out[bin + k] = Complex(realReal[k] - imagImag[k], imag[k]);
     if (bin == 0)
     {
         // The packed bin: DC times DC and Nyquist times Nyquist.
-        out[0] = Complex(sums.realReal[0], 0.0);
-        out[B] = Complex(sums.imagImag[0], 0.0);
+        out[0] = Complex(realReal[0], 0.0);
+        out[B] = Complex(imagImag[0], 0.0);
     }
 }
 
@@ -188,12 +247,23 @@ void CSpectralDelayLine::formProducts(Complex* out, Complex* outNext)
 {
     // Both products of a group while its slots are in the cache.
     GroupSums sums;
+    GroupSums nextSums;
     for (int32_t bin = 0; bin < B; bin += width)
     {
-        sumGroup(inSlots.data(), partSlots.data(), bin, sums);
+        if (termsShared && width == kGroup && termCount > 0)
+        {
+            const size_t group = offset(0, bin);
+            accumulatePair(inSpec.data() + group, partSpec.data() + group, inSlots.data(),
+                           partSlots.data(), nextInSlots[0], termCount, sums.values,
+                           nextSums.values);
+        }
+        else
+        {
+            sumGroup(inSlots.data(), partSlots.data(), bin, sums);
+            sumGroup(nextInSlots.data(), nextPartSlots.data(), bin, nextSums);
+        }
         writeBins(sums, bin, out);
-        sumGroup(nextInSlots.data(), nextPartSlots.data(), bin, sums);
-        writeBins(sums, bin, outNext);
+        writeBins(nextSums, bin, outNext);
     }
 }
 
@@ -205,11 +275,12 @@ void CSpectralDelayLine::pushBlockPair(int32_t idx, const Complex* X, const Comp
 
     // Keep what the first block reads of the slot about to be replaced.
     copySlot(inSpec, next, P);
-    copySlot(partSpec, next, P);
+    if (H != nullptr)
+        copySlot(partSpec, next, P);
     for (int32_t s = 0; s < P; ++s)
         activeBefore[at(s)] = nonZeroBins[at(s)] > 0;
     store(idx + B, X, H);
-    collectTerms(slot, activeBefore);
+    collectTerms(slot, activeBefore, H != nullptr);
 
     formProducts(out, outNext);
 }

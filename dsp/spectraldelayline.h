@@ -61,15 +61,15 @@ private:
     void storePartition(int32_t slot, const std::complex<double>* H);
     void copySlot(std::vector<double>& ring, int32_t from, int32_t to);
     // The slots each term of the two sums reads, for the partitions that
-    // are non-zero before or after the store.
-    void collectTerms(int32_t slot, const std::vector<char>& wasActive);
-    // Per bin of one group: the sums of the products of the real parts, of
-    // the imaginary parts, and the imaginary parts of the complex products.
+    // are non-zero before or after the store; partitionReplaced tells
+    // whether the store wrote a partition.
+    void collectTerms(int32_t slot, const std::vector<char>& wasActive, bool partitionReplaced);
+    // Per bin of one group, kGroup entries each: the sums of the products of
+    // the real parts, of the imaginary parts, and the imaginary parts of the
+    // complex products.
     struct GroupSums
     {
-        double realReal[kGroup];
-        double imagImag[kGroup];
-        double imag[kGroup];
+        double values[3 * kGroup];
     };
     void sumGroup(const int32_t* inSlots, const int32_t* partSlots, int32_t bin,
                   GroupSums& sums) const;
@@ -95,4 +95,7 @@ private:
     std::vector<int32_t> nextInSlots;
     std::vector<int32_t> nextPartSlots;
     int32_t termCount = 0;
+    // Whether the two sums pair the same partition slots with input slots
+    // one block apart, term by term, so that one pass serves both.
+    bool termsShared = false;
 };
