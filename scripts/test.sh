@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: first the optimised build, then the
 # address + undefined sanitizer build, then the thread-sanitizer build for the
-# concurrency tests. Exits non-zero on the first failure.
+# concurrency tests and the VST 2 host (whose hosts automate from their audio
+# thread). Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,4 +19,4 @@ run_suite() {
 
 run_suite build Release -DORVEX_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan Asan
-BUILD_TARGETS=orvex_concurrency_tests CTEST_ARGS="-L concurrency" run_suite build-tsan Tsan
+BUILD_TARGETS="orvex_concurrency_tests orvex_vst2host_tests" CTEST_ARGS="-L concurrency|vst2host" run_suite build-tsan Tsan

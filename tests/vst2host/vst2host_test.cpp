@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -385,6 +386,52 @@ TEST_F(Vst2Host, Vst2AudioEqualsVst3AudioForTheSameSettings)
     }
     EXPECT_EQ(largestDifference, 0.0);
     EXPECT_GT(outputEnergy, 1e-3) << "the comparison needs sound, not silence";
+}
+
+TEST_F(Vst2Host, AutomationOnTheAudioThreadAndProgramChangesOnTheUserInterfaceThreadMeetSafely)
+{
+    dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+    dispatch(effSetBlockSize, 0, kBlockSize);
+    dispatch(effMainsChanged, 0, 1);
+    void* data = nullptr;
+    const VstIntPtr size = dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 0);
+    std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + size);
+
+    // As VST 2 hosts do: automation and audio on one thread, the user's
+    // program changes and a project reload on another.
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    bool finite = true;
+    std::thread audio([&] {
+        std::vector<float> left(kBlockSize), right(kBlockSize), outLeft(kBlockSize), outRight(kBlockSize);
+        float* inputs[] = {left.data(), right.data()};
+        float* outputs[] = {outLeft.data(), outRight.data()};
+        for (int n = 0; !stop || n < 8; ++n)
+        {
+            for (int32 i = 0; i < kBlockSize; ++i)
+                left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] =
+                    static_cast<float>(0.3 * std::sin(0.05 * (n * kBlockSize + i)));
+            effect->setParameter(effect, 3, static_cast<float>(n % 10) / 10.0f);
+            effect->processReplacing(effect, inputs, outputs, kBlockSize);
+            for (int32 i = 0; i < kBlockSize; ++i)
+                finite = finite && std::isfinite(outLeft[static_cast<size_t>(i)]) &&
+                         std::isfinite(outRight[static_cast<size_t>(i)]);
+            ++blocks;
+        }
+    });
+    for (int k = 0; k < 24; ++k)
+    {
+        dispatch(effSetProgram, 0, k % 16);
+        effect->setParameter(effect, 1, static_cast<float>(k % 7) / 7.0f);
+        text(effGetParamDisplay, 3);
+        if (k % 8 == 7)
+            dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+    }
+    stop = true;
+    audio.join();
+    EXPECT_TRUE(finite);
+    EXPECT_GE(blocks.load(), 8);
 }
 
 namespace {

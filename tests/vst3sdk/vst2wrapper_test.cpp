@@ -196,10 +196,12 @@ TEST_F(Vst2WrapperTest, ParametersGoThroughTheControllersNormalizedPath)
     EXPECT_EQ(text(effGetParamDisplay, 0), "0.0");
     EXPECT_EQ(dispatch(effCanBeAutomated, 0), 1);
 
+    // setParameter touches no controller state (hosts call it from the audio
+    // thread); the next dispatcher call hands the edit to the controller.
     effect->setParameter(effect, 0, 0.625f);
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 0), 0.625f);
-    EXPECT_DOUBLE_EQ(component->getParamNormalized(kGainId), 0.625);
     EXPECT_EQ(text(effGetParamDisplay, 0), "6.0");
+    EXPECT_DOUBLE_EQ(component->getParamNormalized(kGainId), 0.625);
 
     char twelve[] = "12";
     EXPECT_EQ(dispatch(effString2Parameter, 0, 0, twelve), 1);
@@ -229,7 +231,12 @@ TEST_F(Vst2WrapperTest, ProgramsSelectTheComponentsPresets)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(text(effGetProgramNameIndexed, i), names[i]);
 
+    // A host edit made before the program change is overridden by it, in the
+    // controller and in the processor alike.
+    resume(32);
+    effect->setParameter(effect, 0, 0.1f);
     EXPECT_EQ(dispatch(effSetProgram, 0, 1), 1);
+    process(32, 0.5f, 0.5f);
     EXPECT_EQ(dispatch(effGetProgram), 1);
     EXPECT_EQ(text(effGetProgramName), "Boost");
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 0), 30.0f / 48.0f);

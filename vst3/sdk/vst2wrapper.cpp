@@ -220,12 +220,15 @@ void Vst2Wrapper::collectParameters()
     }
 
     slotCount = static_cast<int32>(parameterIds.size()) + 1;
-    pendingValues = std::make_unique<std::atomic<double>[]>(static_cast<size_t>(slotCount));
-    pendingFlags = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(slotCount));
-    for (int32 i = 0; i < slotCount; ++i)
+    slotValues = std::make_unique<std::atomic<double>[]>(static_cast<size_t>(slotCount));
+    processorPending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(slotCount));
+    controllerPending = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(slotCount));
+    for (int32 slot = 0; slot < slotCount; ++slot)
     {
-        pendingValues[static_cast<size_t>(i)] = 0.0;
-        pendingFlags[static_cast<size_t>(i)] = false;
+        const ParamID id = slotParameter(slot);
+        slotValues[static_cast<size_t>(slot)] = id == kNoParamId ? 0.0 : controller->getParamNormalized(id);
+        processorPending[static_cast<size_t>(slot)] = false;
+        controllerPending[static_cast<size_t>(slot)] = false;
     }
     inputChanges.setCapacity(count + 1);
     outputChanges.setCapacity(count + 1);
@@ -363,6 +366,10 @@ VstIntPtr Vst2Wrapper::callHost(int32 opcode, int32 index, VstIntPtr value, void
 
 VstIntPtr Vst2Wrapper::dispatch(int opcode, int index, VstIntPtr value, void* ptr, float opt)
 {
+    // Every opcode but the events comes on the user-interface thread: the
+    // place to hand the host's parameter edits to the controller.
+    if (opcode != effProcessEvents)
+        applyHostEditsToController();
     switch (opcode)
     {
     case effOpen:
@@ -485,21 +492,36 @@ int32 Vst2Wrapper::slotOfParameter(ParamID id) const
     return indexOfParameter(id);
 }
 
-void Vst2Wrapper::queueChange(int32 slot, ParamValue value)
+ParamID Vst2Wrapper::slotParameter(int32 slot) const
 {
-    pendingValues[static_cast<size_t>(slot)].store(value, std::memory_order_relaxed);
-    pendingFlags[static_cast<size_t>(slot)].store(true, std::memory_order_release);
+    return slot == slotCount - 1 ? programParameterId : parameterIds[static_cast<size_t>(slot)];
 }
 
-void Vst2Wrapper::refreshQueuedChanges()
+void Vst2Wrapper::queueForProcessor(int32 slot, ParamValue value)
+{
+    slotValues[static_cast<size_t>(slot)].store(value, std::memory_order_relaxed);
+    processorPending[static_cast<size_t>(slot)].store(true, std::memory_order_release);
+}
+
+void Vst2Wrapper::applyHostEditsToController()
 {
     for (int32 slot = 0; slot < slotCount; ++slot)
     {
-        if (!pendingFlags[static_cast<size_t>(slot)].load(std::memory_order_acquire))
-            continue;
-        const ParamID id = slot == slotCount - 1 ? programParameterId : parameterIds[static_cast<size_t>(slot)];
-        if (id != kNoParamId)
-            pendingValues[static_cast<size_t>(slot)].store(controller->getParamNormalized(id), std::memory_order_relaxed);
+        if (controllerPending[static_cast<size_t>(slot)].exchange(false, std::memory_order_acq_rel))
+            controller->setParamNormalized(slotParameter(slot),
+                                           slotValues[static_cast<size_t>(slot)].load(std::memory_order_relaxed));
+    }
+}
+
+void Vst2Wrapper::followController()
+{
+    // A host edit not yet handed to the controller is newer than anything
+    // the controller holds: it stays.
+    for (int32 slot = 0; slot < slotCount; ++slot)
+    {
+        const ParamID id = slotParameter(slot);
+        if (id != kNoParamId && !controllerPending[static_cast<size_t>(slot)].load(std::memory_order_acquire))
+            slotValues[static_cast<size_t>(slot)].store(controller->getParamNormalized(id), std::memory_order_relaxed);
     }
 }
 
@@ -507,16 +529,21 @@ void Vst2Wrapper::setParameter(int32 index, float value)
 {
     if (index < 0 || index >= effect.numParams || !std::isfinite(value))
         return;
-    const ParamValue normalized = std::clamp(static_cast<ParamValue>(value), 0.0, 1.0);
-    controller->setParamNormalized(parameterIds[static_cast<size_t>(index)], normalized);
-    queueChange(index, normalized);
+    // Hosts call this from their audio thread as well: only atomics are
+    // touched here. The processor gets the value with the next process call,
+    // the controller on the user-interface thread (the next dispatcher call),
+    // as a VST 3 host delivers an automated value to both sides.
+    slotValues[static_cast<size_t>(index)].store(std::clamp(static_cast<ParamValue>(value), 0.0, 1.0),
+                                                 std::memory_order_relaxed);
+    controllerPending[static_cast<size_t>(index)].store(true, std::memory_order_release);
+    processorPending[static_cast<size_t>(index)].store(true, std::memory_order_release);
 }
 
 float Vst2Wrapper::getParameter(int32 index) const
 {
     if (index < 0 || index >= effect.numParams)
         return 0.0f;
-    return static_cast<float>(controller->getParamNormalized(parameterIds[static_cast<size_t>(index)]));
+    return static_cast<float>(slotValues[static_cast<size_t>(index)].load(std::memory_order_relaxed));
 }
 
 bool Vst2Wrapper::copyParameterText(int32 index, int opcode, char* text) const
@@ -568,8 +595,8 @@ bool Vst2Wrapper::setProgram(int32 program)
     const ParamValue normalized = controller->plainParamToNormalized(programParameterId, program);
     if (controller->setParamNormalized(programParameterId, normalized) != kResultOk)
         return false;
-    queueChange(slotCount - 1, normalized);
-    refreshQueuedChanges();
+    queueForProcessor(slotCount - 1, normalized);
+    followController();
     return true;
 }
 
@@ -606,7 +633,7 @@ void Vst2Wrapper::flushQueuedChanges()
         return;
     bool anyQueued = false;
     for (int32 slot = 0; slot < slotCount; ++slot)
-        anyQueued = anyQueued || pendingFlags[static_cast<size_t>(slot)].load(std::memory_order_acquire);
+        anyQueued = anyQueued || processorPending[static_cast<size_t>(slot)].load(std::memory_order_acquire);
     ProcessSetup setup{kRealtime, kSample32, maxBlockSize, sampleRate};
     if (!anyQueued || processor->setupProcessing(setup) != kResultOk)
         return;
@@ -674,14 +701,11 @@ bool Vst2Wrapper::setChunk(const void* data, VstIntPtr size)
     MemoryStream previous;
     const bool havePrevious = component->getState(&previous) == kResultOk;
     MemoryStream incoming(const_cast<void*>(data), static_cast<TSize>(size));
-    if (!applyState(incoming))
-    {
-        if (havePrevious)
-            applyState(previous);
-        return false;
-    }
-    refreshQueuedChanges();
-    return true;
+    const bool applied = applyState(incoming);
+    if (!applied && havePrevious)
+        applyState(previous);
+    followController();
+    return applied;
 }
 
 // ---------------------------------------------------------------------------
@@ -795,7 +819,7 @@ tresult PLUGIN_API Vst2Wrapper::performEdit(ParamID id, ParamValue valueNormaliz
     const int32 slot = slotOfParameter(id);
     if (slot < 0)
         return kInvalidArgument;
-    queueChange(slot, valueNormalized);
+    queueForProcessor(slot, valueNormalized);
     if (slot < effect.numParams)
         callHost(audioMasterAutomate, slot, 0, nullptr, static_cast<float>(valueNormalized));
     return kResultOk;
@@ -813,10 +837,10 @@ tresult PLUGIN_API Vst2Wrapper::restartComponent(int32 flags)
 {
     if ((flags & kLatencyChanged) != 0)
         effect.initialDelay = static_cast<t_fstInt32>(processor->getLatencySamples());
-    // VST 2 hosts read parameter values when they need them; only the values
-    // queued for the processor must follow the controller.
+    // VST 2 hosts read parameter values when they need them: the values they
+    // read, and those queued for the processor, follow the controller.
     if ((flags & kParamValuesChanged) != 0)
-        refreshQueuedChanges();
+        followController();
     return kResultOk;
 }
 
@@ -912,15 +936,15 @@ void Vst2Wrapper::collectPendingChanges()
 {
     for (int32 slot = 0; slot < slotCount; ++slot)
     {
-        if (!pendingFlags[static_cast<size_t>(slot)].exchange(false, std::memory_order_acq_rel))
+        if (!processorPending[static_cast<size_t>(slot)].exchange(false, std::memory_order_acq_rel))
             continue;
-        const ParamID id = slot == slotCount - 1 ? programParameterId : parameterIds[static_cast<size_t>(slot)];
+        const ParamID id = slotParameter(slot);
         if (id == kNoParamId)
             continue;
         int32 queueIndex = 0;
         int32 pointIndex = 0;
         if (IParamValueQueue* queue = inputChanges.addParameterData(id, queueIndex))
-            queue->addPoint(0, pendingValues[static_cast<size_t>(slot)].load(std::memory_order_relaxed), pointIndex);
+            queue->addPoint(0, slotValues[static_cast<size_t>(slot)].load(std::memory_order_relaxed), pointIndex);
     }
 }
 

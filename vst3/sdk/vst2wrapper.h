@@ -31,9 +31,9 @@ class Vst2HostApplication;
     VST 3 interfaces:
 
     - parameters: every parameter that is neither read-only nor the program
-      change, in the controller's order; setParameter goes to the controller
-      (setParamNormalized) and is queued for the next process call, as a VST 3
-      host sends an edit to both sides;
+      change, in the controller's order; setParameter is queued for the next
+      process call and for the controller (setParamNormalized at the next
+      dispatcher call), as a VST 3 host sends an automated value to both sides;
     - programs: the component's first program list (IUnitInfo), selected
       through its program-change parameter;
     - chunks: the component state (getState/setState), also handed to the
@@ -46,7 +46,8 @@ class Vst2HostApplication;
 
     Threads: the host's user-interface thread calls the dispatcher (except
     effProcessEvents); its audio thread calls effProcessEvents and then
-    processReplacing; setParameter may come from either. processReplacing
+    processReplacing; setParameter and getParameter may come from either and
+    touch only atomics. processReplacing
     allocates nothing: every buffer is sized when the host resumes the
     plug-in. The wrapper owns itself: effClose deletes it. */
 class Vst2Wrapper final : public IComponentHandler
@@ -126,11 +127,14 @@ private:
 
     /** The VST 2 index of a parameter id, -1 when it has none. */
     int32 indexOfParameter(ParamID id) const;
-    /** The pending-change slot of a parameter id (its index, or the program slot), -1 when none. */
+    /** The slot of a parameter id (its index, or the program slot), -1 when none. */
     int32 slotOfParameter(ParamID id) const;
-    void queueChange(int32 slot, ParamValue value);
-    /** After the controller changed parameters itself (program, chunk), queued values follow it. */
-    void refreshQueuedChanges();
+    ParamID slotParameter(int32 slot) const;
+    void queueForProcessor(int32 slot, ParamValue value);
+    /** Sets the host's edits on the controller; on the user-interface thread only. */
+    void applyHostEditsToController();
+    /** After the controller changed parameters itself (program, chunk), the slots follow it. */
+    void followController();
 
     AEffect effect{};
     audioMasterCallback hostCallback;
@@ -152,10 +156,14 @@ private:
     static constexpr int32 kMidiControllers = ControllerNumbers::kPitchBend + 1;
     std::vector<ParamID> midiControllerParameters; // [channel * kMidiControllers + controller]
 
-    // One slot per VST 2 parameter, then one for the program-change parameter.
+    // One slot per VST 2 parameter, then one for the program-change
+    // parameter: the value the host reads back, and whether it still has to
+    // go to the processor (next process call) and to the controller (next
+    // dispatcher call). Atomics, as the host may set values from any thread.
     int32 slotCount = 0;
-    std::unique_ptr<std::atomic<double>[]> pendingValues;
-    std::unique_ptr<std::atomic<bool>[]> pendingFlags;
+    std::unique_ptr<std::atomic<double>[]> slotValues;
+    std::unique_ptr<std::atomic<bool>[]> processorPending;
+    std::unique_ptr<std::atomic<bool>[]> controllerPending;
 
     FixedParameterChanges inputChanges;
     FixedParameterChanges noChanges;
