@@ -114,6 +114,40 @@ void accumulatePair(const double* __restrict in, const double* __restrict part,
     std::memcpy(nextOut + 2 * kGroup, &nextIm, sizeof(Lanes));
 }
 
+// Lane selectors of two Lanes taken as one run of 2 kGroup values.
+typedef int64_t LaneIndex __attribute__((vector_size(kGroup * sizeof(int64_t))));
+constexpr LaneIndex kEvenLanes = {0, 2, 4, 6, 8, 10, 12, 14};
+constexpr LaneIndex kOddLanes = {1, 3, 5, 7, 9, 11, 13, 15};
+constexpr LaneIndex kLowHalves = {0, 8, 1, 9, 2, 10, 3, 11};
+constexpr LaneIndex kHighHalves = {4, 12, 5, 13, 6, 14, 7, 15};
+
+// kGroup complex values into kGroup real parts and kGroup imaginary parts.
+void splitGroup(const Complex* X, double* re, double* im)
+{
+    Lanes low, high;
+    std::memcpy(&low, X, sizeof(Lanes));
+    std::memcpy(&high, X + kGroup / 2, sizeof(Lanes));
+    const Lanes real = __builtin_shuffle(low, high, kEvenLanes);
+    const Lanes imag = __builtin_shuffle(low, high, kOddLanes);
+    std::memcpy(re, &real, sizeof(Lanes));
+    std::memcpy(im, &imag, sizeof(Lanes));
+}
+
+// The complex products of a group from its sums (real part: realReal -
+// imagImag), interleaved into kGroup complex values.
+void joinGroup(const double* sums, Complex* out)
+{
+    Lanes realReal, imagImag, imag;
+    std::memcpy(&realReal, sums, sizeof(Lanes));
+    std::memcpy(&imagImag, sums + kGroup, sizeof(Lanes));
+    std::memcpy(&imag, sums + 2 * kGroup, sizeof(Lanes));
+    const Lanes real = realReal - imagImag;
+    const Lanes low = __builtin_shuffle(real, imag, kLowHalves);
+    const Lanes high = __builtin_shuffle(real, imag, kHighHalves);
+    std::memcpy(static_cast<void*>(out), &low, sizeof(Lanes));
+    std::memcpy(static_cast<void*>(out + kGroup / 2), &high, sizeof(Lanes));
+}
+
 } // namespace
 
 CSpectralDelayLine::CSpectralDelayLine(int32_t L, int32_t B)
@@ -134,6 +168,11 @@ void CSpectralDelayLine::storeBins(double* ring, int32_t slot, const Complex* X)
     {
         double* re = ring + offset(slot, bin);
         double* im = re + width;
+        if (width == kGroup)
+        {
+            splitGroup(X + bin, re, im);
+            continue;
+        }
         for (int32_t k = 0; k < width; ++k)
         {
             re[k] = X[bin + k].real();
@@ -233,8 +272,11 @@ void CSpectralDelayLine::writeBins(const GroupSums& sums, int32_t bin, Complex* 
     const double* realReal = sums.values;
     const double* imagImag = sums.values + kGroup;
     const double* imag = sums.values + 2 * kGroup;
-    for (int32_t k = 0; k < width; ++k)
-        out[bin + k] = Complex(realReal[k] - imagImag[k], imag[k]);
+    if (width == kGroup)
+        joinGroup(sums.values, out + bin);
+    else
+        for (int32_t k = 0; k < width; ++k)
+            out[bin + k] = Complex(realReal[k] - imagImag[k], imag[k]);
     if (bin == 0)
     {
         // The packed bin: DC times DC and Nyquist times Nyquist.
