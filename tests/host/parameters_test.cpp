@@ -10,7 +10,8 @@
 
 using namespace testhost;
 
-namespace {
+namespace
+{
 
 struct ExpectedParameter
 {
@@ -63,8 +64,7 @@ const ExpectedParameter kParameters[] = {
     {0x806, "MIDI Channel Pressure", 0, kAutomate},
     {0x805, "MIDI Sustain Pedal", 0, kAutomate},
     {0x807, "All Notes Off", 0, kAutomate},
-    {0x70727374, "Factory Presets", 15,
-     ParameterInfo::kIsProgramChange | ParameterInfo::kIsList},
+    {0x70727374, "Factory Presets", 15, ParameterInfo::kIsProgramChange | ParameterInfo::kIsList},
 };
 
 void expectParameterList(Plugin& plugin)
@@ -101,8 +101,8 @@ TEST(HostParameters, ShowsValuesAsTheEffectHoldsThem)
 {
     Plugin plugin;
     // Defaults: each parameter starts where its control is.
-    EXPECT_NEAR(plugin.plain(0), 0.05, 1e-4);            // Gain, volt/octave
-    EXPECT_NEAR(plugin.plain(22), -50.0, 1e-4);          // NG2_Threshold, linear
+    EXPECT_NEAR(plugin.plain(0), 0.05, 1e-4);   // Gain, volt/octave
+    EXPECT_NEAR(plugin.plain(22), -50.0, 1e-4); // NG2_Threshold, linear
     EXPECT_EQ(plugin.controller->getParamNormalized(kJoystickXId), 0.5);
     EXPECT_EQ(plugin.controller->getParamNormalized(kBypassId), 0.0);
 
@@ -207,8 +207,8 @@ TEST(HostParameters, ProgramChangeAppliesThePresetEverywhere)
         EXPECT_NEAR(plugin.plain(p.id), p.value, 5e-4 * std::max(1.0, std::fabs(p.value)))
             << "parameter " << p.id;
         const size_t offset = 8 + 4 * p.id;
-        const double effectValue = (p.id == 10 || p.id == 18) ? stateUint(state, offset)
-                                                              : stateFloat(state, offset);
+        const double effectValue =
+            (p.id == 10 || p.id == 18) ? stateUint(state, offset) : stateFloat(state, offset);
         EXPECT_NEAR(effectValue, p.value, 1e-5 * std::max(1.0, std::fabs(p.value)))
             << "control " << p.id;
     }
@@ -231,9 +231,9 @@ TEST(HostParameters, MapsMidiControllersToTheirParameters)
     {
         CtrlNumber controller;
         ParamID id;
-    } mapped[] = {{kCtrlModWheel, 0x801},     {kCtrlVolume, 0x802},     {kCtrlPan, 0x803},
-                  {kCtrlExpression, 0x804},   {kCtrlSustainOnOff, 0x805}, {kCtrlAllNotesOff, 0x807},
-                  {kAfterTouch, 0x806},       {kPitchBend, 0x800}};
+    } mapped[] = {{kCtrlModWheel, 0x801},   {kCtrlVolume, 0x802},       {kCtrlPan, 0x803},
+                  {kCtrlExpression, 0x804}, {kCtrlSustainOnOff, 0x805}, {kCtrlAllNotesOff, 0x807},
+                  {kAfterTouch, 0x806},     {kPitchBend, 0x800}};
     for (const auto& m : mapped)
     {
         ParamID id = 0;

@@ -13,7 +13,8 @@
 
 using namespace testhost;
 
-namespace {
+namespace
+{
 
 bool allFinite(const Audio& audio)
 {
@@ -69,7 +70,7 @@ TEST(HostProcessing, OffersOneStereoPathAndAnEventInput)
         SpeakerArrangement* outputs;
         tresult expected;
     } layouts[] = {
-        {&mono, 1, &stereo, kResultFalse},   {pair, 2, &stereo, kResultFalse},
+        {&mono, 1, &stereo, kResultFalse},       {pair, 2, &stereo, kResultFalse},
         {&surround, 1, &surround, kResultFalse}, {&stereo, 1, &stereo, kResultTrue},
         {&mono, 1, &mono, kResultTrue},
     };

@@ -10,7 +10,8 @@
 
 using namespace testhost;
 
-namespace {
+namespace
+{
 
 // The stream of the fuzz: 8-byte version, 24 four-byte entries (float
 // controls and uint32 items), int16 bypass, float32 joystick X and Y.
@@ -46,9 +47,9 @@ TEST(HostState, WritesTheDocumentedLayout)
     EXPECT_EQ(state[0], 1);
     for (size_t k = 1; k < 8; ++k)
         EXPECT_EQ(state[k], 0);
-    EXPECT_FLOAT_EQ(stateFloat(state, entry(0)), 0.05f);    // Gain
-    EXPECT_FLOAT_EQ(stateFloat(state, entry(22)), -50.0f);  // NG2_Threshold
-    EXPECT_EQ(stateUint(state, entry(18)), 0u);              // TS_Type
+    EXPECT_FLOAT_EQ(stateFloat(state, entry(0)), 0.05f);   // Gain
+    EXPECT_FLOAT_EQ(stateFloat(state, entry(22)), -50.0f); // NG2_Threshold
+    EXPECT_EQ(stateUint(state, entry(18)), 0u);            // TS_Type
     EXPECT_EQ(state[kBypassOffset], 0);
     EXPECT_EQ(stateFloat(state, kJoystickOffset), 0.0f);
 }
@@ -98,8 +99,8 @@ TEST(HostState, ShortStreamsChangeNothing)
     plugin.activate();
     const std::vector<char> before = plugin.state();
     const double gainShown = plugin.controller->getParamNormalized(0);
-    for (size_t length : {size_t{0}, size_t{5}, size_t{8}, entry(10), kBypassOffset + 1,
-                          kStateSize - 1})
+    for (size_t length :
+         {size_t{0}, size_t{5}, size_t{8}, entry(10), kBypassOffset + 1, kStateSize - 1})
     {
         const std::vector<char> cut(saved.begin(), saved.begin() + static_cast<long>(length));
         EXPECT_EQ(plugin.setState(cut), kResultFalse) << length << " bytes";

@@ -11,7 +11,8 @@
 #include <cstring>
 #include <random>
 
-namespace testhost {
+namespace testhost
+{
 
 std::string ascii(const TChar* text)
 {
@@ -23,7 +24,8 @@ std::string ascii(const TChar* text)
 
 // ---- the module ------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 class ModuleEnvironment : public ::testing::Environment
 {
@@ -40,7 +42,8 @@ public:
         auto entry = reinterpret_cast<bool (*)(void*)>(module.symbol("ModuleEntry"));
         ASSERT_NE(entry, nullptr);
         ASSERT_TRUE(entry(module.handle));
-        module.getFactory = reinterpret_cast<IPluginFactory* (*)()>(module.symbol("GetPluginFactory"));
+        module.getFactory =
+            reinterpret_cast<IPluginFactory* (*)()>(module.symbol("GetPluginFactory"));
         ASSERT_NE(module.getFactory, nullptr);
     }
 
@@ -216,8 +219,8 @@ Plugin::~Plugin()
     processor->setProcessing(false);
     component->setActive(false);
     component->terminate();
-    for (FUnknown* object : std::initializer_list<FUnknown*>{processor, controller, units,
-                                                             midiMapping})
+    for (FUnknown* object :
+         std::initializer_list<FUnknown*>{processor, controller, units, midiMapping})
         if (object != nullptr)
             object->release();
     component->release();

@@ -19,7 +19,8 @@
 #include <utility>
 #include <vector>
 
-namespace testhost {
+namespace testhost
+{
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
