@@ -187,7 +187,6 @@ IPlugView* PLUGIN_API GainEffect::createView(FIDString name)
 {
     if (!name || std::strcmp(name, ViewType::kEditor) != 0)
         return nullptr;
-    ++viewCount;
     TestView::lastCreated = new TestView;
     return TestView::lastCreated;
 }

@@ -53,7 +53,6 @@ public:
     int32 noteOnOffset(int32 index) const { return noteOnOffsets[static_cast<size_t>(index)]; }
     int32 processCalls() const { return processCount; }
     bool lastBlockHadContext() const { return hadContext; }
-    int32 viewsCreated() const { return viewCount; }
 
     tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
@@ -106,7 +105,6 @@ private:
     std::array<int32, 16> noteOnOffsets{};
     int32 processCount = 0;
     bool hadContext = false;
-    int32 viewCount = 0;
 };
 
 /** The view the effect's editor shows: records what the host did with it and

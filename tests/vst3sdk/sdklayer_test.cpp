@@ -320,7 +320,6 @@ TEST(ModuleEntry, CountsEntriesAndFindsTheResourcesBesideTheLibrary)
     EXPECT_TRUE(orvex::exitModule());
     EXPECT_EQ(orvex::moduleHandle(), nullptr);
     EXPECT_FALSE(orvex::exitModule());
-    EXPECT_EQ(orvex::moduleEntryCount(), 0);
 
     // Linked into this test program, the "library" is the program itself.
     const auto program = std::filesystem::canonical("/proc/self/exe");

@@ -35,11 +35,6 @@ bool exitModule()
     return true;
 }
 
-int moduleEntryCount()
-{
-    return entryCount.load();
-}
-
 void* moduleHandle()
 {
     return libraryHandle.load();

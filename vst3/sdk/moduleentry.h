@@ -14,9 +14,6 @@ bool enterModule(void* sharedLibraryHandle);
     handle is forgotten when the last entry closes. */
 bool exitModule();
 
-/** Number of ModuleEntry calls not yet matched by ModuleExit. */
-int moduleEntryCount();
-
 /** The library handle the host passed to ModuleEntry, null outside an entry. */
 void* moduleHandle();
 
