@@ -251,6 +251,9 @@ void Processor::registerUnitsAndPresets()
     // would never reach the top.
     units.push_back(
         owned(new Unit(STR16("PresetsUnit"), kPresetsUnitId, kNoParentUnitId, kPresetsParamId)));
+    // A repeated initialize that the SDK refused still arrives here.
+    if (getParameterObject(kPresetsParamId) != nullptr)
+        return;
     auto* list = new StringListParameter(STR16("Factory Presets"), kPresetsParamId, nullptr,
                                          ParameterInfo::kIsProgramChange | ParameterInfo::kIsList);
     for (const char* name : effect->presetNames)

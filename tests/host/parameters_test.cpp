@@ -178,6 +178,11 @@ TEST(HostParameters, UnitsAndTheFactoryPresetList)
 TEST(HostParameters, ReinitializingRegistersEverythingOnce)
 {
     Plugin plugin;
+    // A second initialize without terminate is refused and changes nothing.
+    EXPECT_NE(plugin.component->initialize(&plugin.host), kResultOk);
+    EXPECT_EQ(plugin.units->getUnitCount(), 2);
+    expectParameterList(plugin);
+
     ASSERT_EQ(plugin.component->terminate(), kResultOk);
     EXPECT_EQ(plugin.controller->getParameterCount(), 0);
     ASSERT_EQ(plugin.component->initialize(&plugin.host), kResultOk);
