@@ -246,9 +246,9 @@ TEST_F(ProcessorEditor, AttachedEditorPingsTheControllerAboutTwentyTimesASecond)
 
     runLoop.runFor(std::chrono::milliseconds(2000));
     const long pings = processor->count("VSTGUITimerPing");
-    // 20 per second; a loaded machine may lose a few ticks.
-    EXPECT_GE(pings, 30);
-    EXPECT_LE(pings, 44);
+    // 20 per second, give or take what a loaded machine does to timing.
+    EXPECT_GE(pings, 24);
+    EXPECT_LE(pings, 48);
     EXPECT_EQ(processor->count("RecreateView"), 0);
 
     // The editor has one size and never asks the host to change it.

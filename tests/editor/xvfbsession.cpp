@@ -153,7 +153,9 @@ void TestRunLoop::runFor(std::chrono::milliseconds duration)
             // A handler an earlier one unregistered may be gone already.
             if (timer.due > now || stored == timers.end())
                 continue;
-            stored->due = now + stored->interval;
+            // A fixed rate, as a host's timer keeps: a late tick does not
+            // push the later ones back.
+            stored->due += stored->interval;
             timer.handler->onTimer();
         }
     }

@@ -68,7 +68,9 @@ std::string modulePathOf(const std::string& bundle)
 PluginSession::PluginSession(const std::string& bundle)
 {
     const std::string path = modulePathOf(bundle);
-    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The module stays mapped after dlclose, as hosts keep plug-in libraries:
+    // the libraries its editor draws with keep caches for the whole process.
+    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (module == nullptr)
     {
         fail(std::string("cannot load ") + path + ": " + dlerror());
