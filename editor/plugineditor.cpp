@@ -19,7 +19,7 @@ namespace Steinberg::Vst::Duzi2ZAZ3
 namespace
 {
 
-// Whether an editor built from `description` has the template to show.
+// Whether the editor read its description and found the template to show.
 bool canShow(const VSTGUI::VST3Editor& editor)
 {
     const VSTGUI::UIDescription* description = editor.getUIDescription();

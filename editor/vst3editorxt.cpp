@@ -61,7 +61,8 @@ int32_t VST3EditorXT::getKnobMode() const
 
 bool VST3EditorXT::beforeSizeChange(const CRect&, const CRect&)
 {
-    // The editor has one fixed size; whatever resizes the frame is ours.
+    // Only the editor itself resizes its frame (a template of another size):
+    // the change is taken as it is, without asking the host.
     return true;
 }
 
