@@ -12,6 +12,7 @@
 #include "gui/conoffbutton.h"
 #include "gui/cvstguitimer.h"
 #include "gui/resourcepath.h"
+#include "gui/uidescription.h"
 #include "testeffect.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,9 @@ std::string parameterText(EditController* controller, ParamID id)
 
 TEST_F(CustomViews, FactoryBuildsTheFrameworkControls)
 {
+    for (const std::string& problem : editor->getUIDescription()->getProblems())
+        ADD_FAILURE() << "the test description: " << problem;
+
     // Units: a label and an edit of a control with units, trimmed.
     auto* unitsLabel = viewAt<CTextLabel>(0, 0);
     ASSERT_NE(unitsLabel, nullptr);

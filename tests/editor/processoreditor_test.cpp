@@ -12,6 +12,7 @@
 #include "gui/ctextlabel.h"
 #include "gui/cvstguitimer.h"
 #include "gui/resourcepath.h"
+#include "gui/uidescription.h"
 #include "tests/host/testhost.h"
 #include "vst3/processor.h"
 #include "xvfbsession.h"
@@ -106,6 +107,8 @@ TEST_F(ProcessorEditor, FaceShowsSevenKnobsFiveButtonsAndTheToneStackMenu)
     CFrame* frame = editor->getFrame();
     EXPECT_EQ(frame->getWidth(), 306);
     EXPECT_EQ(frame->getHeight(), 426);
+    for (const std::string& problem : editor->getUIDescription()->getProblems())
+        ADD_FAILURE() << "the face's description: " << problem;
 
     // Sustain (Gain), Volume, Tone (Mids), SlopeShift, Trim, Boost, NG Threshold.
     EXPECT_EQ(tagsOf(viewsOfType<VSTGUI::CAnimKnob>(frame)),
