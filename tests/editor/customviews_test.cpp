@@ -2,6 +2,7 @@
 // The framework's custom views and sub-controllers, built by the editor's
 // factory from a description of their own and driven as a user drives them.
 #include "editor/ckickbuttonxt.h"
+#include "editor/cpadcontrollerxt.h"
 #include "editor/ctexteditxt.h"
 #include "editor/ctextlabelxt.h"
 #include "editor/cvumeterxt.h"
@@ -194,7 +195,10 @@ TEST_F(CustomViews, FactoryBuildsTheFrameworkControls)
     EXPECT_EQ(trackpad->getRoundRectRadius(), 10);
     EXPECT_EQ(trackpad->getStyle() & (kRoundRectStyle | kNoFrame), kRoundRectStyle);
     EXPECT_EQ(joystick->getStyle() & (kRoundRectStyle | kNoFrame), kNoFrame);
-    EXPECT_NE(trackpad->getListener(), nullptr);
+    EXPECT_NE(dynamic_cast<CPadControllerXT*>(trackpad->getListener()), nullptr);
+    auto* vectorJoystick = dynamic_cast<PadController*>(joystick->getListener());
+    ASSERT_NE(vectorJoystick, nullptr);
+    EXPECT_EQ(dynamic_cast<CPadControllerXT*>(vectorJoystick), nullptr);
     EXPECT_EQ(loosePad->getListener(), nullptr);
 
     // Meters: analog with the frame layout of their names, LED by exact name;
