@@ -7,20 +7,25 @@ namespace
 {
 constexpr const char* kBuiltInFamily = "DejaVu Sans";
 
-// Never deleted: their first reference belongs to the program.
-CFontDesc* builtIn(CCoord size)
-{
-    return new CFontDesc(kBuiltInFamily, size);
-}
+// Static objects rather than heap ones: their first reference belongs to the
+// program, and they must vanish with the library when a host unloads it.
+CFontDesc systemFont(kBuiltInFamily, 12);
+CFontDesc normalFontVeryBig(kBuiltInFamily, 18);
+CFontDesc normalFontBig(kBuiltInFamily, 14);
+CFontDesc normalFont(kBuiltInFamily, 12);
+CFontDesc normalFontSmall(kBuiltInFamily, 11);
+CFontDesc normalFontSmaller(kBuiltInFamily, 10);
+CFontDesc normalFontVerySmall(kBuiltInFamily, 9);
+CFontDesc symbolFont(kBuiltInFamily, 12);
 } // namespace
 
-const CFontRef kSystemFont = builtIn(12);
-const CFontRef kNormalFontVeryBig = builtIn(18);
-const CFontRef kNormalFontBig = builtIn(14);
-const CFontRef kNormalFont = builtIn(12);
-const CFontRef kNormalFontSmall = builtIn(11);
-const CFontRef kNormalFontSmaller = builtIn(10);
-const CFontRef kNormalFontVerySmall = builtIn(9);
-const CFontRef kSymbolFont = builtIn(12);
+const CFontRef kSystemFont = &systemFont;
+const CFontRef kNormalFontVeryBig = &normalFontVeryBig;
+const CFontRef kNormalFontBig = &normalFontBig;
+const CFontRef kNormalFont = &normalFont;
+const CFontRef kNormalFontSmall = &normalFontSmall;
+const CFontRef kNormalFontSmaller = &normalFontSmaller;
+const CFontRef kNormalFontVerySmall = &normalFontVerySmall;
+const CFontRef kSymbolFont = &symbolFont;
 
 } // namespace VSTGUI
