@@ -31,10 +31,11 @@
 // B = 64) the output is the convolution with the new taps alone. There is no
 // cross-fade.
 //
-// Real-time rule: everything is allocated in the constructor. pushSample and
-// getOutput never allocate, lock, block or call into the system. Every B-th
-// pushSample does the block's transforms and products (about a microsecond
-// at the effect's sizes); the others only store. The design operations,
+// Real-time rule: everything is allocated, and the block transforms are
+// planned (under the transform library's planner lock), in the constructor.
+// pushSample and getOutput never allocate, lock, block or call into the
+// system. Every B-th pushSample does the block's transforms and products
+// (under a microsecond at the effect's sizes); the others only store. The design operations,
 // setDecay and setOutputScale write the taps that pushSample reads, so the
 // owner must never run them concurrently with pushSample on the same object.
 class CCircuitFilter
