@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/rfft.h"
+#include "dsp/cpudispatch.h"
 
 #include <cmath>
 #include <iostream>
@@ -17,9 +18,7 @@ size_t at(int32_t i) { return static_cast<size_t>(i); }
 // over contiguous runs, which vectorise; the last two stages (spans 4 and 2,
 // twiddles 1 and sign j) are done together. Cloned for AVX2 with FMA and
 // chosen at load time, so the plug-in still runs on any x86-64.
-#if defined(__x86_64__)
-__attribute__((target_clones("arch=x86-64-v3", "default")))
-#endif
+ORVEX_DISPATCH_AVX2
 void radix2Stages(double* __restrict re, double* __restrict im, int32_t h, int32_t stages,
                   const double* __restrict cosTable, const double* __restrict sinTable,
                   double sign)
@@ -84,9 +83,7 @@ void radix2Stages(double* __restrict re, double* __restrict im, int32_t h, int32
 // k = 0 .. h, with Z[h] = Z[0]: separates the spectra of the even and odd
 // samples that a complex transform carried as real and imaginary parts and
 // combines them into bins 0 .. h of the real signal's spectrum.
-#if defined(__x86_64__)
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#endif
+ORVEX_DISPATCH_AVX512_AVX2
 void separateSpectrum(const double* __restrict zRe, const double* __restrict zIm,
                       const double* __restrict wRe, const double* __restrict wIm, int32_t h,
                       double* __restrict xRe, double* __restrict xIm)
@@ -102,9 +99,7 @@ void separateSpectrum(const double* __restrict zRe, const double* __restrict zIm
 
 // Z[k] = (X[k] + conj X[h-k] + j (X[k] - conj X[h-k]) conj w[k]) / 2 for
 // k = 0 .. h-1: the reverse of separateSpectrum.
-#if defined(__x86_64__)
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#endif
+ORVEX_DISPATCH_AVX512_AVX2
 void combineSpectrum(const Complex* __restrict X, const double* __restrict wRe,
                      const double* __restrict wIm, int32_t h, double* __restrict zRe,
                      double* __restrict zIm)

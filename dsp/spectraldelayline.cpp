@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/spectraldelayline.h"
+#include "dsp/cpudispatch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,9 +28,7 @@ typedef double Lanes __attribute__((vector_size(kGroup * sizeof(double))));
 // to `out` as kGroup entries each: realReal, imagImag, imag. Cloned for AVX-512 and
 // for AVX2 with FMA and chosen at load time, so the plug-in still runs on
 // any x86-64.
-#if defined(__x86_64__)
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#endif
+ORVEX_DISPATCH_AVX512_AVX2
 void accumulateGroup(const double* __restrict in, const double* __restrict part,
                      const int32_t* __restrict inSlots, const int32_t* __restrict partSlots,
                      int32_t termCount, double* __restrict out)
@@ -74,9 +73,7 @@ void accumulateGroup(const double* __restrict in, const double* __restrict part,
 // newest input. So every input and every partition is loaded once for both
 // sums. The sums are those of accumulateGroup, written as [realReal,
 // imagImag, imag] per product.
-#if defined(__x86_64__)
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#endif
+ORVEX_DISPATCH_AVX512_AVX2
 void accumulatePair(const double* __restrict in, const double* __restrict part,
                     const int32_t* __restrict inSlots, const int32_t* __restrict partSlots,
                     int32_t newestSlot, int32_t termCount, double* __restrict firstOut,
