@@ -59,7 +59,9 @@ RangeParameter* makeRangeParameter(const TChar* title, ParamID id, ParamValue de
 
 } // namespace
 
-Processor::Processor()
+Processor::Processor() : Processor([] { return std::unique_ptr<CPlugIn>(new CQuarnel()); }) {}
+
+Processor::Processor(EffectMaker maker) : makeEffect(std::move(maker))
 {
     createEffect();
     dryDelay.setLength(reportedLatency);
@@ -84,7 +86,7 @@ void Processor::createEffect()
 {
     try
     {
-        effect = std::make_unique<CQuarnel>();
+        effect = makeEffect();
     }
     catch (const std::bad_alloc&)
     {

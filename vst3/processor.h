@@ -14,6 +14,7 @@
 #include "pluginterfaces/vst/ivstunits.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -48,7 +49,12 @@ class Processor : public SingleComponentEffect,
                   public VSTGUI::VST3EditorDelegate
 {
 public:
+    // The effect a Processor serves: the fuzz, or in a test an effect that
+    // records what reaches it.
+    using EffectMaker = std::function<std::unique_ptr<CPlugIn>()>;
+
     Processor();
+    explicit Processor(EffectMaker maker);
     ~Processor() override;
 
     // The factory's creation function: a new Processor as its
@@ -175,6 +181,7 @@ private:
     void sendParameterChanged(ParamID id, ParamValue value);
 
     int32 reportedLatency = 0;
+    EffectMaker makeEffect;
     std::unique_ptr<CPlugIn> effect;
     bool bypass = false;
     std::vector<int32> meterIndexList;

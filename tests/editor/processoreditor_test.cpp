@@ -14,6 +14,7 @@
 #include "gui/resourcepath.h"
 #include "gui/uidescription.h"
 #include "tests/host/testhost.h"
+#include "effect/quarnel.h"
 #include "vst3/processor.h"
 #include "xvfbsession.h"
 
@@ -35,11 +36,31 @@ using VSTGUI::CFrame;
 namespace
 {
 
-// Processor as it ships, with the texts its editor sends it recorded.
+// The fuzz, with the codes of the editor's requests that reach it recorded.
+class ObservedQuarnel : public CQuarnel
+{
+public:
+    std::vector<uint32_t> requests;
+
+    void* handleEditorRequest(GuiViewMessage* message) override
+    {
+        requests.push_back(message->code);
+        return CQuarnel::handleEditorRequest(message);
+    }
+
+    long count(uint32_t code) const { return std::count(requests.begin(), requests.end(), code); }
+};
+
+// Processor as it ships, with the texts its editor sends it recorded, serving
+// an observed fuzz.
 class ObservedProcessor : public Processor
 {
 public:
+    ObservedProcessor() : Processor([] { return std::make_unique<ObservedQuarnel>(); }) {}
+
     std::vector<std::string> texts;
+
+    ObservedQuarnel& effect() const { return *static_cast<ObservedQuarnel*>(getEffect()); }
 
     tresult receiveText(const char8* text) override
     {
@@ -246,12 +267,14 @@ TEST_F(ProcessorEditor, AttachedEditorPingsTheControllerAboutTwentyTimesASecond)
     ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID),
               kResultOk);
     processor->texts.clear();
+    processor->effect().requests.clear();
 
     runLoop.runFor(std::chrono::milliseconds(2000));
     const long pings = processor->count("VSTGUITimerPing");
     // 20 per second, give or take what a loaded machine does to timing.
     EXPECT_GE(pings, 24);
     EXPECT_LE(pings, 48);
+    EXPECT_EQ(processor->effect().count(kGuiTimerPing), pings) << "every ping reaches the effect";
     EXPECT_EQ(processor->count("RecreateView"), 0);
 
     // The editor has one size and never asks the host to change it.
