@@ -76,7 +76,7 @@ extern "C"
             factoryInfoFilled = true;
         }
         factory = new CPluginFactory(factoryInfo);
-        factory->clearPointerOnRelease(&factory);
+        factory->clearPointerOnRelease(&factory, factoryMutex);
         if (!classInfoFilled)
         {
             fillClassInfo();

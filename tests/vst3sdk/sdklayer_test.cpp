@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -110,8 +111,9 @@ TEST(PluginFactory, CreatesByClassIdAndRefusesUnknownIds)
 
 TEST(PluginFactory, ClearsTheModulesPointerWhenTheLastReferenceGoes)
 {
+    std::mutex pointerMutex;
     CPluginFactory* modulePointer = new CPluginFactory(PFactoryInfo("V", "", "", 0));
-    modulePointer->clearPointerOnRelease(&modulePointer);
+    modulePointer->clearPointerOnRelease(&modulePointer, pointerMutex);
     CPluginFactory* held = modulePointer;
     EXPECT_EQ(held->addRef(), 2u);
     EXPECT_EQ(held->release(), 1u);

@@ -124,13 +124,17 @@ uint32 PLUGIN_API CPluginFactory::addRef()
 
 uint32 PLUGIN_API CPluginFactory::release()
 {
-    const uint32 remaining = --referenceCount;
-    if (remaining == 0)
+    uint32 remaining = 0;
     {
-        if (factoryPointer && *factoryPointer == this)
+        std::unique_lock<std::mutex> lock;
+        if (pointerMutex != nullptr)
+            lock = std::unique_lock<std::mutex>(*pointerMutex);
+        remaining = --referenceCount;
+        if (remaining == 0 && factoryPointer != nullptr && *factoryPointer == this)
             *factoryPointer = nullptr;
-        delete this;
     }
+    if (remaining == 0)
+        delete this;
     return remaining;
 }
 

@@ -5,6 +5,7 @@
 #include "pluginterfaces/base/ipluginbase.h"
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace Steinberg {
@@ -30,8 +31,15 @@ public:
     /** Adds a class; false when the information or the function is missing. */
     bool registerClass(const PClassInfo2* info, CreateFunction createFunction, void* context = nullptr);
 
-    /** The module's factory pointer, cleared (if it still points here) when the last reference goes. */
-    void clearPointerOnRelease(CPluginFactory** factoryPointer) { this->factoryPointer = factoryPointer; }
+    /** The module's factory pointer, cleared (if it still points here) when the last reference
+        goes. `pointerMutex` guards the pointer: the module hands the factory out under it and
+        the last release clears the pointer under it, so nobody can take a reference to a
+        factory that is being deleted. */
+    void clearPointerOnRelease(CPluginFactory** factoryPointer, std::mutex& pointerMutex)
+    {
+        this->factoryPointer = factoryPointer;
+        this->pointerMutex = &pointerMutex;
+    }
 
     // IPluginFactory
     tresult PLUGIN_API getFactoryInfo(PFactoryInfo* info) SMTG_OVERRIDE;
@@ -63,6 +71,7 @@ private:
     std::vector<RegisteredClass> classes;
     std::atomic<uint32> referenceCount{1};
     CPluginFactory** factoryPointer = nullptr;
+    std::mutex* pointerMutex = nullptr;
 };
 
 } // namespace Steinberg
