@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "public.sdk/source/vst/vstparameters.h"
+#include "vst3/taperedparameter.h"
 
 namespace Steinberg::Vst::Duzi2ZAZ3
 {
 
 // A control with an exponential taper: equal travel multiplies the plain
 // value by equal ratios, as octaves of a frequency do.
-class VoltOctaveParameter : public Parameter
+class VoltOctaveParameter : public TaperedParameter
 {
 public:
     // The default and the current value are the default plain value's
@@ -17,23 +17,10 @@ public:
                         ParamValue maxPlain, ParamValue defaultPlain, int32 stepCount, int32 flags,
                         UnitID unitId);
 
-    // The plain value with as many decimals as the precision, no units.
-    void toString(ParamValue normalized, String128 text) const SMTG_OVERRIDE;
-    // A typed plain value, limited to the range.
-    bool fromString(const TChar* text, ParamValue& normalized) const SMTG_OVERRIDE;
     ParamValue toPlain(ParamValue normalized) const SMTG_OVERRIDE;
     ParamValue toNormalized(ParamValue plain) const SMTG_OVERRIDE;
 
-    virtual ParamValue getMin() const { return minPlain; }
-    virtual void setMin(ParamValue value) { minPlain = value; }
-    virtual ParamValue getMax() const { return maxPlain; }
-    virtual void setMax(ParamValue value) { maxPlain = value; }
-
-    OBJ_METHODS(VoltOctaveParameter, Parameter)
-
-protected:
-    ParamValue minPlain;
-    ParamValue maxPlain;
+    OBJ_METHODS(VoltOctaveParameter, TaperedParameter)
 };
 
 } // namespace Steinberg::Vst::Duzi2ZAZ3
