@@ -64,6 +64,41 @@ void initSmoother(ControlDescriptor& descriptor, int32_t sampleRate, float curre
     restSmoother(descriptor, current);
 }
 
+// Sets a control's variable to a new value: a smoothing control glides there
+// from smoothControls unless the change is immediate.
+template <typename T>
+void moveSmoothable(ControlDescriptor& descriptor, T& variable, float plain, bool immediate)
+{
+    if (descriptor.smoothEnabled && !immediate)
+    {
+        descriptor.smoothTarget = plain;
+        return;
+    }
+    variable = plain;
+    // An immediate jump must stick: without this the smoother would pull the
+    // variable back to its old target on the next frame.
+    if (descriptor.smoothEnabled)
+        restSmoother(descriptor, plain);
+}
+
+// One step of a one-pole smoother towards `target`, in the precision of the
+// variable it drives; true when the value moved.
+template <typename T>
+bool stepSmoother(float target, T coef, T coefRest, T& state, T& last, T& variable)
+{
+    const T s = static_cast<T>(target) * coefRest + state * coef;
+    state = s;
+    if (s != last)
+    {
+        last = s;
+        variable = s;
+        return true;
+    }
+    // The step has stopped moving: land exactly.
+    variable = static_cast<T>(target);
+    return false;
+}
+
 // Joystick coordinates from outside are limited to -1..1; false when the
 // coordinate is not a number at all.
 bool limitCoordinate(float coordinate, float& limited)
@@ -71,6 +106,22 @@ bool limitCoordinate(float coordinate, float& limited)
     if (!std::isfinite(coordinate))
         return false;
     limited = std::clamp(coordinate, -1.0f, 1.0f);
+    return true;
+}
+
+// Aims an axis at a coordinate from outside: a smoothing axis glides there
+// from smoothControls. False when the coordinate is not a number, which
+// leaves the axis as it was.
+bool aimJoystickAxis(ControlDescriptor& axis, float coordinate, bool rotate)
+{
+    float limited = 0.0f;
+    if (!limitCoordinate(coordinate, limited))
+        return false;
+    if (axis.smoothEnabled)
+        axis.smoothTarget = limited;
+    else
+        axis.joystickValue = limited;
+    axis.joystickRotate = rotate;
     return true;
 }
 
@@ -248,16 +299,8 @@ bool CPlugIn::handleMessage(int32_t type, EffectMessage* message)
         const auto moveAxis = [immediate](ControlDescriptor& axis, float coordinate)
         {
             float limited = 0.0f;
-            if (!limitCoordinate(coordinate, limited))
-                return;
-            if (axis.smoothEnabled && !immediate)
-            {
-                axis.smoothTarget = limited;
-                return;
-            }
-            axis.joystickValue = limited;
-            if (axis.smoothEnabled)
-                restSmoother(axis, limited);
+            if (limitCoordinate(coordinate, limited))
+                moveSmoothable(axis, axis.joystickValue, limited, immediate);
         };
         moveAxis(joystickX, xRecord.joystickCoordinate);
         moveAxis(joystickY, yRecord.joystickCoordinate);
@@ -319,34 +362,14 @@ void CPlugIn::applyNormalized(ControlDescriptor& descriptor, double value, bool 
     case FloatValue:
         if (descriptor.floatVariable == nullptr)
             return;
-        if (descriptor.smoothEnabled && !immediate)
-        {
-            descriptor.smoothTarget = plain;
-        }
-        else
-        {
-            *descriptor.floatVariable = plain;
-            // An immediate jump must stick: without this the smoother would
-            // pull the variable back to its old target on the next frame.
-            if (descriptor.smoothEnabled)
-                restSmoother(descriptor, plain);
-        }
+        moveSmoothable(descriptor, *descriptor.floatVariable, plain, immediate);
         controlChanged(descriptor.controlId);
         return;
 
     case DoubleValue:
         if (descriptor.doubleVariable == nullptr)
             return;
-        if (descriptor.smoothEnabled && !immediate)
-        {
-            descriptor.smoothTarget = plain;
-        }
-        else
-        {
-            *descriptor.doubleVariable = plain;
-            if (descriptor.smoothEnabled)
-                restSmoother(descriptor, plain);
-        }
+        moveSmoothable(descriptor, *descriptor.doubleVariable, plain, immediate);
         controlChanged(descriptor.controlId);
         return;
 
@@ -462,38 +485,13 @@ void CPlugIn::smoothControls()
         if (!hasLiveSmoothedVariable(*descriptor))
             continue;
         ControlDescriptor& d = *descriptor;
-        if (d.valueType == FloatValue)
-        {
-            const float s = d.smoothTarget * d.smoothCoefRest + d.smoothState * d.smoothCoef;
-            d.smoothState = s;
-            if (s != d.smoothLast)
-            {
-                d.smoothLast = s;
-                *d.floatVariable = s;
-                controlChanged(d.controlId);
-            }
-            else
-            {
-                // The single-precision step has stopped moving: land exactly.
-                *d.floatVariable = d.smoothTarget;
-            }
-        }
-        else
-        {
-            const double s = static_cast<double>(d.smoothTarget) * d.smoothCoefRestD +
-                             d.smoothStateD * d.smoothCoefD;
-            d.smoothStateD = s;
-            if (s != d.smoothLastD)
-            {
-                d.smoothLastD = s;
-                *d.doubleVariable = s;
-                controlChanged(d.controlId);
-            }
-            else
-            {
-                *d.doubleVariable = d.smoothTarget;
-            }
-        }
+        const bool moved = d.valueType == FloatValue
+                               ? stepSmoother(d.smoothTarget, d.smoothCoef, d.smoothCoefRest,
+                                              d.smoothState, d.smoothLast, *d.floatVariable)
+                               : stepSmoother(d.smoothTarget, d.smoothCoefD, d.smoothCoefRestD,
+                                              d.smoothStateD, d.smoothLastD, *d.doubleVariable);
+        if (moved)
+            controlChanged(d.controlId);
     }
 
     // Each axis steps only when it smooths itself: stepping an axis whose
@@ -510,45 +508,20 @@ void CPlugIn::smoothControls()
 
 void CPlugIn::stepJoystickAxis(ControlDescriptor& axis)
 {
-    const float s = axis.smoothTarget * axis.smoothCoefRest + axis.smoothState * axis.smoothCoef;
-    axis.smoothState = s;
-    if (s != axis.smoothLast)
-    {
-        axis.smoothLast = s;
-        axis.joystickValue = s;
-    }
-    else
-    {
-        axis.joystickValue = axis.smoothTarget;
-    }
+    stepSmoother(axis.smoothTarget, axis.smoothCoef, axis.smoothCoefRest, axis.smoothState,
+                 axis.smoothLast, axis.joystickValue);
 }
 
 void CPlugIn::setJoystickX(float x, bool rotate)
 {
-    float limited = 0.0f;
-    if (!limitCoordinate(x, limited))
-        return;
-    if (joystickX.smoothEnabled)
-        joystickX.smoothTarget = limited;
-    else
-        joystickX.joystickValue = limited;
-    joystickX.joystickRotate = rotate;
     // A smoothing joystick reports from smoothControls.
-    if (!joystickX.smoothEnabled)
+    if (aimJoystickAxis(joystickX, x, rotate) && !joystickX.smoothEnabled)
         reportJoystick();
 }
 
 void CPlugIn::setJoystickY(float y, bool rotate)
 {
-    float limited = 0.0f;
-    if (!limitCoordinate(y, limited))
-        return;
-    if (joystickY.smoothEnabled)
-        joystickY.smoothTarget = limited;
-    else
-        joystickY.joystickValue = limited;
-    joystickY.joystickRotate = rotate;
-    if (!joystickX.smoothEnabled)
+    if (aimJoystickAxis(joystickY, y, rotate) && !joystickX.smoothEnabled)
         reportJoystick();
 }
 
