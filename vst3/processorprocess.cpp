@@ -76,6 +76,27 @@ bool isPackedMidi(const ChordEvent& chord)
     return true;
 }
 
+// Calls use(queue, id, value) for each parameter the host changed, with the
+// value of its last point; queues without points carry no change.
+template <typename Use> void forEachLastValue(IParameterChanges* changes, Use&& use)
+{
+    if (changes == nullptr)
+        return;
+    const int32 count = changes->getParameterCount();
+    for (int32 k = 0; k < count; ++k)
+    {
+        IParamValueQueue* queue = changes->getParameterData(k);
+        if (queue == nullptr)
+            continue;
+        const int32 points = queue->getPointCount();
+        int32 offset = 0;
+        ParamValue value = 0.0;
+        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk)
+            continue;
+        use(queue, queue->getParameterId(), value);
+    }
+}
+
 } // namespace
 
 tresult PLUGIN_API Processor::process(ProcessData& data)
@@ -161,29 +182,19 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
 
 void Processor::applyParameterChanges(IParameterChanges* changes, int32 blockSize)
 {
-    if (changes == nullptr)
-        return;
-    const int32 count = changes->getParameterCount();
-    for (int32 k = 0; k < count; ++k)
-    {
-        IParamValueQueue* queue = changes->getParameterData(k);
-        if (queue == nullptr)
-            continue;
-        const int32 points = queue->getPointCount();
-        int32 offset = 0;
-        ParamValue value = 0.0;
-        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk)
-            continue;
-        const ParamID id = queue->getParameterId();
-        if (id < updateQueues.size() && updateQueues[id] != nullptr)
-        {
-            // The ramp through the block's points; the last value is applied
-            // at the block start below either way.
-            updateQueues[id]->setQueue(queue, blockSize);
-            effect->setUpdateQueue(static_cast<int32_t>(id), updateQueues[id].get());
-        }
-        applyParameterChange(id, value);
-    }
+    forEachLastValue(changes,
+                     [this, blockSize](IParamValueQueue* queue, ParamID id, ParamValue value)
+                     {
+                         if (id < updateQueues.size() && updateQueues[id] != nullptr)
+                         {
+                             // The ramp through the block's points; the last value is
+                             // applied at the block start below either way.
+                             updateQueues[id]->setQueue(queue, blockSize);
+                             effect->setUpdateQueue(static_cast<int32_t>(id),
+                                                    updateQueues[id].get());
+                         }
+                         applyParameterChange(id, value);
+                     });
 }
 
 void Processor::applyParameterChange(ParamID id, ParamValue value)
@@ -260,27 +271,17 @@ void Processor::applyParameterChange(ParamID id, ParamValue value)
 
 void Processor::deferParameterChanges(IParameterChanges* changes)
 {
-    if (changes == nullptr)
-        return;
-    const int32 count = changes->getParameterCount();
-    for (int32 k = 0; k < count; ++k)
-    {
-        IParamValueQueue* queue = changes->getParameterData(k);
-        if (queue == nullptr)
-            continue;
-        const int32 points = queue->getPointCount();
-        int32 offset = 0;
-        ParamValue value = 0.0;
-        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk)
-            continue;
-        const ParamID id = queue->getParameterId();
-        auto kept = std::find_if(deferredChanges.begin(), deferredChanges.end(),
-                                 [id](const auto& change) { return change.first == id; });
-        if (kept != deferredChanges.end())
-            kept->second = value;
-        else if (deferredChanges.size() < deferredChanges.capacity())
-            deferredChanges.emplace_back(id, value);
-    }
+    forEachLastValue(changes,
+                     [this](IParamValueQueue*, ParamID id, ParamValue value)
+                     {
+                         auto kept =
+                             std::find_if(deferredChanges.begin(), deferredChanges.end(),
+                                          [id](const auto& change) { return change.first == id; });
+                         if (kept != deferredChanges.end())
+                             kept->second = value;
+                         else if (deferredChanges.size() < deferredChanges.capacity())
+                             deferredChanges.emplace_back(id, value);
+                     });
 }
 
 void Processor::applyDeferredChanges()
