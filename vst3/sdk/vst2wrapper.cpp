@@ -65,6 +65,34 @@ int32 versionNumber(const char* version)
     return result;
 }
 
+/** The buses and the data of one 32-bit process call over the wrapper's channel pointers: an
+    input bus only when there are inputs, one output bus. Not copyable: the data points at the
+    buses. */
+struct BlockData
+{
+    AudioBusBuffers inputBus{};
+    AudioBusBuffers outputBus{};
+    ProcessData data;
+
+    BlockData(int32 inputChannels, float** inputs, int32 outputChannels, float** outputs,
+              IParameterChanges* outputChanges)
+    {
+        inputBus.numChannels = inputChannels;
+        inputBus.channelBuffers32 = inputs;
+        outputBus.numChannels = outputChannels;
+        outputBus.channelBuffers32 = outputs;
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numInputs = inputChannels > 0 ? 1 : 0;
+        data.numOutputs = 1;
+        data.inputs = inputChannels > 0 ? &inputBus : nullptr;
+        data.outputs = &outputBus;
+        data.outputParameterChanges = outputChanges;
+    }
+    BlockData(const BlockData&) = delete;
+    BlockData& operator=(const BlockData&) = delete;
+};
+
 } // namespace
 
 /** The host application a component sees: the SDK's, named after the VST 2
@@ -640,22 +668,11 @@ void Vst2Wrapper::flushQueuedChanges()
     silence.resize(std::max<size_t>(silence.size(), 1));
     std::fill(inputPointers.begin(), inputPointers.end(), silence.data());
     std::fill(outputPointers.begin(), outputPointers.end(), silence.data());
-    AudioBusBuffers inputBus{};
-    inputBus.numChannels = inputChannels;
-    inputBus.channelBuffers32 = inputPointers.data();
-    AudioBusBuffers outputBus{};
-    outputBus.numChannels = outputChannels;
-    outputBus.channelBuffers32 = outputPointers.data();
-    ProcessData data;
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
+    BlockData block(inputChannels, inputPointers.data(), outputChannels, outputPointers.data(),
+                    &outputChanges);
+    ProcessData& data = block.data;
     data.numSamples = 0;
-    data.numInputs = inputChannels > 0 ? 1 : 0;
-    data.numOutputs = 1;
-    data.inputs = inputChannels > 0 ? &inputBus : nullptr;
-    data.outputs = &outputBus;
     data.inputParameterChanges = &inputChanges;
-    data.outputParameterChanges = &outputChanges;
 
     component->setActive(true);
     processor->setProcessing(true);
@@ -1018,21 +1035,9 @@ void Vst2Wrapper::processReplacing(float** inputs, float** outputs, int32 sample
     collectPendingChanges();
     const bool haveTransport = readTransport();
 
-    AudioBusBuffers inputBus{};
-    inputBus.numChannels = inputChannels;
-    inputBus.channelBuffers32 = inputPointers.data();
-    AudioBusBuffers outputBus{};
-    outputBus.numChannels = outputChannels;
-    outputBus.channelBuffers32 = outputPointers.data();
-
-    ProcessData data;
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numInputs = inputChannels > 0 ? 1 : 0;
-    data.numOutputs = 1;
-    data.inputs = inputChannels > 0 ? &inputBus : nullptr;
-    data.outputs = &outputBus;
-    data.outputParameterChanges = &outputChanges;
+    BlockData block(inputChannels, inputPointers.data(), outputChannels, outputPointers.data(),
+                    &outputChanges);
+    ProcessData& data = block.data;
     data.inputEvents = hasEventInput ? &events : nullptr;
     data.processContext = haveTransport ? &processContext : nullptr;
 
