@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Leak checking for the toolkit's tests. Two libraries allocate a block once
-// per process and never free it; neither grows with use, and neither is an
-// object the toolkit owns:
+// Leak checking for the toolkit's and the editor's tests. Two libraries they
+// draw with allocate a block once per process and never free it; neither
+// grows with use, and neither is an object the toolkit or the editor owns:
 // - fontconfig keeps parts of the configuration it reads on first use;
 // - cairo's X11 back end keeps a small block from the first paint to a window.
 // The second is recognised by cairo_paint on the allocating stack, which the
