@@ -2,16 +2,15 @@
 // The editor in a real X11 window on a virtual display, driven the way a
 // Linux host drives it: through IPlugFrame's run loop, with no thread of its own.
 #include "guitestsupport.h"
+#include "tests/editor/xvfbsession.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
+#include <memory>
 
 using namespace VSTGUI;
 using namespace guitest;
@@ -22,8 +21,10 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 // A host's run loop: watches the registered descriptors with poll() and
-// fires the registered timers, all on the calling thread.
-class TestRunLoop : public Linux::IRunLoop
+// fires the registered timers, all on the calling thread. Unlike the editor
+// tests' run loop it holds a reference to what it is given, can stop as soon
+// as a condition holds, and shows its registrations to the tests.
+class PollingRunLoop : public Linux::IRunLoop
 {
 public:
     tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
@@ -126,10 +127,10 @@ public:
     std::vector<Timer> timers;
 };
 
-class TestPlugFrame : public IPlugFrame
+class PollingPlugFrame : public IPlugFrame
 {
 public:
-    explicit TestPlugFrame(TestRunLoop* runLoop) : runLoop(runLoop) {}
+    explicit PollingPlugFrame(PollingRunLoop* runLoop) : runLoop(runLoop) {}
     tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultTrue; }
     tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
     {
@@ -142,54 +143,13 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
 
 private:
-    TestRunLoop* runLoop;
+    PollingRunLoop* runLoop;
 };
 
 // An Xvfb server of our own for the whole suite, on a display number it
 // picks itself.
-pid_t xvfbPid = 0;
+std::unique_ptr<XvfbSession> xvfb;
 std::string xvfbProblem;
-
-std::string startXvfb()
-{
-    const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
-    const char* program = nullptr;
-    for (const char* candidate : candidates)
-        if (access(candidate, X_OK) == 0)
-            program = candidate;
-    if (!program)
-        return "Xvfb is not installed";
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return "cannot make a pipe for Xvfb";
-    xvfbPid = fork();
-    if (xvfbPid == 0)
-    {
-        close(pipeFds[0]);
-        const std::string fd = std::to_string(pipeFds[1]);
-        execl(program, program, "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string number;
-    pollfd readable{pipeFds[0], POLLIN, 0};
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < end && poll(&readable, 1, 100) >= 0)
-    {
-        char c = 0;
-        if ((readable.revents & (POLLIN | POLLHUP)) == 0)
-            continue;
-        if (read(pipeFds[0], &c, 1) != 1 || c == '\n')
-            break;
-        number += c;
-    }
-    close(pipeFds[0]);
-    if (number.empty())
-        return "Xvfb did not start";
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return "";
-}
 
 unsigned long pixelRed(Display* display, Window window, int x, int y)
 {
@@ -256,16 +216,12 @@ std::vector<Window> childrenOf(Display* display, Window window)
 class X11Editor : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { xvfbProblem = startXvfb(); }
-    static void TearDownTestSuite()
+    static void SetUpTestSuite()
     {
-        if (xvfbPid > 0)
-        {
-            kill(xvfbPid, SIGTERM);
-            waitpid(xvfbPid, nullptr, 0);
-            xvfbPid = 0;
-        }
+        xvfb = std::make_unique<XvfbSession>();
+        xvfbProblem = xvfb->error();
     }
+    static void TearDownTestSuite() { xvfb.reset(); }
     void SetUp() override
     {
         if (!xvfbProblem.empty())
@@ -292,8 +248,8 @@ protected:
 
     TestResources resources;
     TestController* controller = new TestController;
-    TestRunLoop runLoop;
-    TestPlugFrame plugFrame{&runLoop};
+    PollingRunLoop runLoop;
+    PollingPlugFrame plugFrame{&runLoop};
     VST3Editor* editor = nullptr;
     Display* display = nullptr;
     Window hostWindow = 0;
@@ -344,7 +300,7 @@ TEST_F(X11Editor, KnobDragInTheWindowEditsTheParameterAndRepaints)
 
 TEST_F(X11Editor, AttachFailsCleanlyWithoutARunLoopOrAValidParent)
 {
-    TestPlugFrame noRunLoop(nullptr);
+    PollingPlugFrame noRunLoop(nullptr);
     editor->setFrame(&noRunLoop);
     EXPECT_EQ(editor->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultFalse);
     editor->setFrame(&plugFrame);
