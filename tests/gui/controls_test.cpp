@@ -11,6 +11,8 @@
 #include "gui/optionmenupopup.h"
 #include "gui/vstguieditorinterface.h"
 
+#include "frameinputtest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,9 +40,10 @@ public:
     std::vector<std::string> calls;
 };
 
-class FrameWithControls : public ::testing::Test
+class FrameWithControls : public guitest::FrameInputTest
 {
 protected:
+    FrameWithControls() { frame = new CFrame(CRect(0, 0, 200, 200), &editor); }
     ~FrameWithControls() override { frame->forget(); }
 
     template <class T> T* add(T* view)
@@ -48,31 +51,8 @@ protected:
         frame->addView(view);
         return view;
     }
-    void press(CCoord x, CCoord y, int32_t buttons = kLButton)
-    {
-        CPoint where(x, y);
-        frame->onMouseDown(where, CButtonState(buttons));
-    }
-    void move(CCoord x, CCoord y, int32_t buttons = kLButton)
-    {
-        CPoint where(x, y);
-        frame->onMouseMoved(where, CButtonState(buttons));
-    }
-    void release(CCoord x, CCoord y, int32_t buttons = kLButton)
-    {
-        CPoint where(x, y);
-        frame->onMouseUp(where, CButtonState(buttons));
-    }
-    void key(int32_t character, unsigned char virt = 0)
-    {
-        VstKeyCode code;
-        code.character = character;
-        code.virt = virt;
-        frame->onKeyDown(code);
-    }
 
     KnobModeEditor editor;
-    CFrame* frame = new CFrame(CRect(0, 0, 200, 200), &editor);
     Recorder recorder;
 };
 } // namespace

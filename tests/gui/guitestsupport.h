@@ -13,6 +13,8 @@
 #include "gui/vst3editor.h"
 #include "gui/vst3editordelegate.h"
 
+#include "frameinputtest.h"
+
 #include "public.sdk/source/vst/vsteditcontroller.h"
 #include "public.sdk/source/vst/vstparameters.h"
 #include "pluginterfaces/base/ustring.h"
@@ -240,7 +242,7 @@ public:
 };
 
 // The editor of allviews.uidesc, open without a window.
-class OpenEditor : public ::testing::Test
+class OpenEditor : public FrameInputTest
 {
 protected:
     void SetUp() override
@@ -260,33 +262,10 @@ protected:
         return dynamic_cast<T*>(frame->getViewAt(CPoint(x, y), true));
     }
     void tick() { editor->notify(nullptr, CVSTGUITimer::kMsgTimer); }
-    void press(CCoord x, CCoord y, int32_t buttons = kLButton)
-    {
-        CPoint where(x, y);
-        frame->onMouseDown(where, CButtonState(buttons));
-    }
-    void move(CCoord x, CCoord y, int32_t buttons = kLButton)
-    {
-        CPoint where(x, y);
-        frame->onMouseMoved(where, CButtonState(buttons));
-    }
-    void release(CCoord x, CCoord y, int32_t buttons = kLButton)
-    {
-        CPoint where(x, y);
-        frame->onMouseUp(where, CButtonState(buttons));
-    }
-    void key(int32_t character, unsigned char virt = 0)
-    {
-        VstKeyCode code;
-        code.character = character;
-        code.virt = virt;
-        frame->onKeyDown(code);
-    }
 
     TestResources resources;
     TestController* controller = new TestController;
     VST3Editor* editor = nullptr;
-    CFrame* frame = nullptr;
 };
 
 } // namespace guitest
