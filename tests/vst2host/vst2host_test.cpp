@@ -11,6 +11,7 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "tests/editor/xvfbsession.h"
+#include "tests/vst2effecttest.h"
 #include "vst3/sdk/fixedparameterchanges.h"
 
 #include <pluginterfaces/fst/aeffectx.h>
@@ -177,7 +178,7 @@ struct Vst3Instance
     }
 };
 
-class Vst2Host : public ::testing::Test
+class Vst2Host : public orvex::test::Vst2EffectTest
 {
 protected:
     void SetUp() override
@@ -197,18 +198,6 @@ protected:
         if (effect)
             effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
         factory = nullptr;
-    }
-
-    VstIntPtr dispatch(int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
-    {
-        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-    }
-
-    std::string text(int opcode, int index = 0)
-    {
-        char buffer[256] = {};
-        dispatch(opcode, index, 0, buffer);
-        return buffer;
     }
 
     std::vector<float> parameterValues()
@@ -235,7 +224,6 @@ protected:
 
     const LoadedModule& module = *LoadedModule::instance;
     IPtr<IPluginFactory> factory;
-    AEffect* effect = nullptr;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The VST 2 wrapper driven only through the AEffect record, as a VST 2 host drives it.
 #include "tests/vst3sdk/gaineffect.h"
+#include "tests/vst2effecttest.h"
 #include "vst3/sdk/vst2wrapper.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ VstIntPtr hostCallback(AEffect* /*effect*/, int opcode, int index, VstIntPtr val
     }
 }
 
-class Vst2WrapperTest : public ::testing::Test
+class Vst2WrapperTest : public orvex::test::Vst2EffectTest
 {
 protected:
     void SetUp() override
@@ -85,18 +86,6 @@ protected:
             EXPECT_EQ(dispatch(effClose), 1);
         }
         currentHost = nullptr;
-    }
-
-    VstIntPtr dispatch(int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
-    {
-        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-    }
-
-    std::string text(int opcode, int index = 0)
-    {
-        char buffer[256] = {};
-        dispatch(opcode, index, 0, buffer);
-        return buffer;
     }
 
     void resume(int32 blockSize)
@@ -128,7 +117,6 @@ protected:
 
     FakeHost host;
     IPtr<IPluginFactory> factory = owned(createGainEffectFactory());
-    AEffect* effect = nullptr;
     GainEffect* component = nullptr;
 };
 
