@@ -11,13 +11,13 @@
 #include "effect/gatedetector.h"
 #include "effect/quarnel.h"
 #include "effect/scopeddenormalguard.h"
+#include "tests/uniformnoise.h"
 
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
 #include <array>
 #include <memory>
-#include <random>
 #include <sched.h>
 #include <vector>
 
@@ -31,12 +31,7 @@ constexpr int kTaps = 1024;
 
 std::vector<float> noise(size_t length, unsigned seed)
 {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-0.3f, 0.3f);
-    std::vector<float> x(length);
-    for (float& v : x)
-        v = sample(random);
-    return x;
+    return orvex::test::uniformNoise(length, seed, 0.3f);
 }
 
 void reportRealTime(benchmark::State& state)

@@ -2,11 +2,11 @@
 // One circuit filter at the effect's sizes (N = L = 2048, B = 64): the cost of
 // streaming a sample and of one re-design.
 #include "dsp/circuitfilter.h"
+#include "tests/uniformnoise.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
@@ -16,12 +16,7 @@ constexpr int32_t kFs = 48000;
 
 std::vector<double> noise(size_t n)
 {
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> x(n);
-    for (double& v : x)
-        v = dist(rng);
-    return x;
+    return orvex::test::uniformNoise(n, 1, 1.0);
 }
 
 // ns per sample, with the taps of a gain-stage design (the second half of

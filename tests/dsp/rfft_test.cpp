@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/rfft.h"
+#include "tests/uniformnoise.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <numbers>
-#include <random>
 #include <vector>
 
 using Complex = std::complex<double>;
@@ -30,12 +30,7 @@ std::vector<Complex> naiveDft(const std::vector<double>& x)
 
 std::vector<double> randomSignal(size_t n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> x(n);
-    for (double& v : x)
-        v = dist(rng);
-    return x;
+    return orvex::test::uniformNoise(n, seed, 1.0);
 }
 
 double norm(const std::vector<Complex>& X)

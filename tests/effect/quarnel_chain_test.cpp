@@ -2,13 +2,13 @@
 #include "effect/quarnel.h"
 
 #include "framework/imidieventlist.h"
+#include "tests/uniformnoise.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <random>
 #include <set>
 #include <vector>
 
@@ -86,12 +86,7 @@ void designForeignModels(QuarnelProbe& effect)
 
 std::vector<float> randomSignal(size_t length, unsigned seed)
 {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-    std::vector<float> signal(length);
-    for (float& s : signal)
-        s = sample(random);
-    return signal;
+    return orvex::test::uniformNoise(length, seed, 0.5f);
 }
 
 struct Stereo
