@@ -34,6 +34,14 @@ std::vector<float> noise(size_t length, unsigned seed)
     return orvex::test::uniformNoise(length, seed, 0.3f);
 }
 
+// Sets the effect up as a host does before its first block.
+void start(CQuarnel& effect)
+{
+    effect.sampleRate = kRate;
+    effect.initAfterCreate();
+    effect.prepare();
+}
+
 void reportRealTime(benchmark::State& state)
 {
     state.counters["x_realtime"] = benchmark::Counter(
@@ -43,9 +51,7 @@ void reportRealTime(benchmark::State& state)
 void BM_OrvexChain(benchmark::State& state)
 {
     CQuarnel effect;
-    effect.sampleRate = kRate;
-    effect.initAfterCreate();
-    effect.prepare();
+    start(effect);
     const std::vector<float> left = noise(kFrames, 1);
     const std::vector<float> right = noise(kFrames, 2);
     ScopedDenormalGuard guard;
@@ -209,9 +215,7 @@ BENCHMARK(BM_ZitaChain)->Unit(benchmark::kMillisecond);
 void BM_ProgramChange(benchmark::State& state)
 {
     CQuarnel effect;
-    effect.sampleRate = kRate;
-    effect.initAfterCreate();
-    effect.prepare();
+    start(effect);
     int preset = 2;
     for (auto _ : state)
     {
@@ -232,9 +236,7 @@ BENCHMARK(BM_ProgramChange)->Unit(benchmark::kMicrosecond);
 void BM_RedesignEveryFilter(benchmark::State& state)
 {
     CQuarnel effect;
-    effect.sampleRate = kRate;
-    effect.initAfterCreate();
-    effect.prepare();
+    start(effect);
     float guitarType = 0.0f;
     for (auto _ : state)
     {

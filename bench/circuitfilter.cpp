@@ -19,6 +19,26 @@ std::vector<double> noise(size_t n)
     return orvex::test::uniformNoise(n, 1, 1.0);
 }
 
+// Streams `x` through the filter; the sum of its outputs, so that none of
+// the work can be left out.
+double stream(CCircuitFilter& filter, const std::vector<double>& x)
+{
+    double sum = 0.0;
+    for (double v : x)
+    {
+        filter.pushSample(v);
+        sum += filter.getOutput();
+    }
+    return sum;
+}
+
+void reportNsPerSample(benchmark::State& state, double samplesPerIteration)
+{
+    state.counters["ns_per_sample"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * samplesPerIteration * 1e-9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // ns per sample, with the taps of a gain-stage design (the second half of
 // the partitions zero, as with every design).
 void BM_Streaming(benchmark::State& state)
@@ -27,21 +47,12 @@ void BM_Streaming(benchmark::State& state)
     filter.setDecay(0.0, kFs);
     filter.setOutputScale(1.0);
     const std::vector<double> x = noise(4096);
-    for (double v : x)
-        filter.pushSample(v);
+    stream(filter, x);
     double sum = 0.0;
     for (auto _ : state)
-    {
-        for (double v : x)
-        {
-            filter.pushSample(v);
-            sum += filter.getOutput();
-        }
-    }
+        sum += stream(filter, x);
     benchmark::DoNotOptimize(sum);
-    state.counters["ns_per_sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(x.size()) * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportNsPerSample(state, static_cast<double>(x.size()));
 }
 BENCHMARK(BM_Streaming);
 
@@ -84,9 +95,7 @@ void BM_TwelveFiltersPerFrame(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["ns_per_sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(x.size()) * 12e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportNsPerSample(state, static_cast<double>(x.size()) * 12.0);
 }
 BENCHMARK(BM_TwelveFiltersPerFrame);
 
@@ -104,16 +113,10 @@ void BM_StreamingWhileRedesigning(benchmark::State& state)
     {
         mids = mids > 0.9 ? 0.0 : mids + 0.1;
         filter.designToneStack(3, 0, mids, 1.0, kFs);
-        for (double v : x)
-        {
-            filter.pushSample(v);
-            sum += filter.getOutput();
-        }
+        sum += stream(filter, x);
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["ns_per_sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(x.size()) * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportNsPerSample(state, static_cast<double>(x.size()));
 }
 BENCHMARK(BM_StreamingWhileRedesigning);
 
