@@ -24,6 +24,46 @@ void fillChromeAcross(cairo_t* cr, double x0, double y0, double x1, double y1) {
     cairo_stroke(cr);
 }
 
+// A lit lamp's halo: `color` fading out from `inner` to nothing at `outer`.
+void paintGlow(cairo_t* cr, double cx, double cy, double inner, double outer, const Color& color, double alpha) {
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, inner, cx, cy, outer);
+    addStop(glow, 0, color, alpha);
+    addStop(glow, 1, color, 0.0);
+    cairo_arc(cr, cx, cy, outer, 0, 2 * kPi);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+}
+
+// A domed lens lit from the upper left: `colors` from the highlight (whose
+// radius is `highlight`) through `middle` to the rim.
+void paintLens(cairo_t* cr, double cx, double cy, double radius, double highlight, double middle,
+               const Color (&colors)[3]) {
+    cairo_pattern_t* lens =
+        cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.35, highlight, cx, cy, radius);
+    addStop(lens, 0, colors[0]);
+    addStop(lens, middle, colors[1]);
+    addStop(lens, 1, colors[2]);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+    cairo_set_source(cr, lens);
+    cairo_fill(cr);
+    cairo_pattern_destroy(lens);
+}
+
+// Paints the two frames of a strip (off, then on), each clipped to its own
+// rectangle and drawn in its own coordinates.
+template <typename Paint>
+void paintFrames(cairo_t* cr, int width, int frameHeight, Paint paint) {
+    for (int frame = 0; frame < 2; ++frame) {
+        cairo_save(cr);
+        cairo_translate(cr, 0, frame * frameHeight);
+        cairo_rectangle(cr, 0, 0, width, frameHeight);
+        cairo_clip(cr);
+        paint(frame);
+        cairo_restore(cr);
+    }
+}
+
 void drawHexNut(cairo_t* cr, double cx, double cy, double radius) {
     // The washer under the nut sits on the panel.
     cairo_arc(cr, cx + 0.6, cy + 1.0, radius * 1.22, 0, 2 * kPi);
@@ -61,27 +101,23 @@ void drawHexNut(cairo_t* cr, double cx, double cy, double radius) {
 void drawLever(cairo_t* cr, double cx, double cy, double tipY, double baseWidth, double tipRadius) {
     const double direction = tipY < cy ? -1.0 : 1.0;
     const double neckY = tipY - direction * tipRadius * 0.6;
-    auto leverPath = [&](double dx, double dy) {
+    // The tapered shaft from the base to the ball's neck.
+    auto shaftPath = [&](double dx, double dy) {
         cairo_new_path(cr);
         cairo_move_to(cr, cx - baseWidth / 2 + dx, cy + dy);
         cairo_line_to(cr, cx - tipRadius * 0.55 + dx, neckY + dy);
         cairo_line_to(cr, cx + tipRadius * 0.55 + dx, neckY + dy);
         cairo_line_to(cr, cx + baseWidth / 2 + dx, cy + dy);
         cairo_close_path(cr);
-        cairo_arc(cr, cx + dx, tipY + dy, tipRadius, 0, 2 * kPi);
     };
 
     // Shadow on the panel, down and to the right.
-    leverPath(1.6, 2.2);
+    shaftPath(1.6, 2.2);
+    cairo_arc(cr, cx + 1.6, tipY + 2.2, tipRadius, 0, 2 * kPi);
     setColor(cr, Color::hex(0x000000), 0.45);
     cairo_fill(cr);
 
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - baseWidth / 2, cy);
-    cairo_line_to(cr, cx - tipRadius * 0.55, neckY);
-    cairo_line_to(cr, cx + tipRadius * 0.55, neckY);
-    cairo_line_to(cr, cx + baseWidth / 2, cy);
-    cairo_close_path(cr);
+    shaftPath(0, 0);
     fillChromeAcross(cr, cx - baseWidth / 2, cy, cx + baseWidth / 2, cy);
 
     cairo_arc(cr, cx, tipY, tipRadius, 0, 2 * kPi);
@@ -102,23 +138,11 @@ void drawLed(cairo_t* cr, double cx, double cy, double radius, bool lit) {
     cairo_arc(cr, cx, cy, radius + 1.1, 0, 2 * kPi);
     setColor(cr, Color::hex(0x0b0b0a));
     cairo_fill(cr);
-    if (lit) {
-        cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, radius * 0.5, cx, cy, radius * 3.2);
-        addStop(glow, 0, Color::hex(0xff3a24), 0.75);
-        addStop(glow, 1, Color::hex(0xff3a24), 0.0);
-        cairo_arc(cr, cx, cy, radius * 3.2, 0, 2 * kPi);
-        cairo_set_source(cr, glow);
-        cairo_fill(cr);
-        cairo_pattern_destroy(glow);
-    }
-    cairo_pattern_t* lens = cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.35, 0.1, cx, cy, radius);
-    addStop(lens, 0, lit ? Color::hex(0xfff1d8) : Color::hex(0x9a4a44));
-    addStop(lens, 0.4, lit ? Color::hex(0xff4a2e) : Color::hex(0x5a1712));
-    addStop(lens, 1, lit ? Color::hex(0xb3180c) : Color::hex(0x2a0806));
-    cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
-    cairo_set_source(cr, lens);
-    cairo_fill(cr);
-    cairo_pattern_destroy(lens);
+    if (lit)
+        paintGlow(cr, cx, cy, radius * 0.5, radius * 3.2, Color::hex(0xff3a24), 0.75);
+    const Color litRed[3] = {Color::hex(0xfff1d8), Color::hex(0xff4a2e), Color::hex(0xb3180c)};
+    const Color darkRed[3] = {Color::hex(0x9a4a44), Color::hex(0x5a1712), Color::hex(0x2a0806)};
+    paintLens(cr, cx, cy, radius, 0.1, 0.4, lit ? litRed : darkRed);
 }
 
 }  // namespace
@@ -131,16 +155,11 @@ std::unique_ptr<Canvas> paintToggleSwitch(int frameSize) {
     // switch groups clip a few rows at the top and bottom of the frame.
     const double throwLength = frameSize * 0.3;
     const double tipRadius = frameSize * 0.095;
-    for (int frame = 0; frame < 2; ++frame) {
-        cairo_save(cr);
-        cairo_translate(cr, 0, frame * frameSize);
-        cairo_rectangle(cr, 0, 0, frameSize, frameSize);
-        cairo_clip(cr);
+    paintFrames(cr, frameSize, frameSize, [&](int frame) {
         drawHexNut(cr, c, c, frameSize * 0.235);
         const double tipY = frame == 0 ? c - throwLength : c + throwLength;
         drawLever(cr, c, c, tipY, frameSize * 0.17, tipRadius);
-        cairo_restore(cr);
-    }
+    });
     return strip;
 }
 
@@ -150,13 +169,8 @@ std::unique_ptr<Canvas> paintLedPushButton(int width, int frameHeight) {
     const double cx = width / 2.0;
     const double ledRadius = width * 0.11;
     const double bezelTop = frameHeight * 0.34, bezelSide = width * 0.84;
-    for (int frame = 0; frame < 2; ++frame) {
+    paintFrames(cr, width, frameHeight, [&](int frame) {
         const bool on = frame == 1;
-        cairo_save(cr);
-        cairo_translate(cr, 0, frame * frameHeight);
-        cairo_rectangle(cr, 0, 0, width, frameHeight);
-        cairo_clip(cr);
-
         drawLed(cr, cx, frameHeight * 0.15, ledRadius, on);
 
         // Bezel: a dark square well the cap moves in.
@@ -210,8 +224,7 @@ std::unique_ptr<Canvas> paintLedPushButton(int width, int frameHeight) {
         }
         addGrain(strip->surface(), static_cast<int>(x), frame * frameHeight + static_cast<int>(y),
                  static_cast<int>(side) + 1, static_cast<int>(side) + 2, 0.025, 7);
-        cairo_restore(cr);
-    }
+    });
     return strip;
 }
 
@@ -220,36 +233,19 @@ std::unique_ptr<Canvas> paintAmberLampButton(int frameSize) {
     cairo_t* cr = strip->context();
     const double c = frameSize / 2.0;
     const double bezel = frameSize * 0.42, lens = frameSize * 0.3;
-    for (int frame = 0; frame < 2; ++frame) {
+    paintFrames(cr, frameSize, frameSize, [&](int frame) {
         const bool on = frame == 1;
-        cairo_save(cr);
-        cairo_translate(cr, 0, frame * frameSize);
-        cairo_rectangle(cr, 0, 0, frameSize, frameSize);
-        cairo_clip(cr);
         cairo_arc(cr, c + 0.6, c + 1.0, bezel, 0, 2 * kPi);
         setColor(cr, Color::hex(0x000000), 0.5);
         cairo_fill(cr);
         cairo_arc(cr, c, c, bezel, 0, 2 * kPi);
         fillChromeAcross(cr, c - bezel, c - bezel, c + bezel, c + bezel);
-        if (on) {
-            cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, lens * 0.6, c, c, bezel * 1.15);
-            addStop(glow, 0, Color::hex(0xffb020), 0.8);
-            addStop(glow, 1, Color::hex(0xffb020), 0.0);
-            cairo_arc(cr, c, c, bezel * 1.15, 0, 2 * kPi);
-            cairo_set_source(cr, glow);
-            cairo_fill(cr);
-            cairo_pattern_destroy(glow);
-        }
-        cairo_pattern_t* glass = cairo_pattern_create_radial(c - lens * 0.3, c - lens * 0.35, 0.2, c, c, lens);
-        addStop(glass, 0, on ? Color::hex(0xfff4c8) : Color::hex(0xa77a2a));
-        addStop(glass, 0.45, on ? Color::hex(0xffae1a) : Color::hex(0x6b4611));
-        addStop(glass, 1, on ? Color::hex(0xc06a00) : Color::hex(0x2e1d06));
-        cairo_arc(cr, c, c, lens, 0, 2 * kPi);
-        cairo_set_source(cr, glass);
-        cairo_fill(cr);
-        cairo_pattern_destroy(glass);
-        cairo_restore(cr);
-    }
+        if (on)
+            paintGlow(cr, c, c, lens * 0.6, bezel * 1.15, Color::hex(0xffb020), 0.8);
+        const Color litAmber[3] = {Color::hex(0xfff4c8), Color::hex(0xffae1a), Color::hex(0xc06a00)};
+        const Color darkAmber[3] = {Color::hex(0xa77a2a), Color::hex(0x6b4611), Color::hex(0x2e1d06)};
+        paintLens(cr, c, c, lens, 0.2, 0.45, on ? litAmber : darkAmber);
+    });
     return strip;
 }
 
