@@ -161,5 +161,13 @@ void drawScrew(cairo_t* cr, double cx, double cy, double radius, double slotAngl
     cairo_restore(cr);
 }
 
+void drawCornerScrews(cairo_t* cr, double width, double height, double inset, double radius,
+                      const double (&slotDegrees)[4]) {
+    drawScrew(cr, inset, inset, radius, radians(slotDegrees[0]));
+    drawScrew(cr, width - inset, inset, radius, radians(slotDegrees[1]));
+    drawScrew(cr, inset, height - inset, radius, radians(slotDegrees[2]));
+    drawScrew(cr, width - inset, height - inset, radius, radians(slotDegrees[3]));
+}
+
 }  // namespace orvex::bitmaps
 

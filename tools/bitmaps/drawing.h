@@ -43,5 +43,10 @@ double spacedTextWidth(cairo_t* cr, const std::string& text, double spacing);
 
 // A small countersunk cross-head screw.
 void drawScrew(cairo_t* cr, double cx, double cy, double radius, double slotAngle);
+// One screw in each corner of a width x height plate, `inset` in from both
+// edges; slots turned by `slotDegrees` (top left, top right, bottom left,
+// bottom right), as screws never line up when driven by hand.
+void drawCornerScrews(cairo_t* cr, double width, double height, double inset, double radius,
+                      const double (&slotDegrees)[4]);
 
 }  // namespace orvex::bitmaps

@@ -162,10 +162,7 @@ void FacePainter::paintEnclosure(cairo_t* cr, cairo_surface_t* surface) const {
     cairo_stroke(cr);
 
     const double inset = 15;
-    drawScrew(cr, inset, inset, 4.2, radians(20));
-    drawScrew(cr, w - inset, inset, 4.2, radians(65));
-    drawScrew(cr, inset, h - inset, 4.2, radians(40));
-    drawScrew(cr, w - inset, h - inset, 4.2, radians(5));
+    drawCornerScrews(cr, w, h, inset, 4.2, {20, 65, 40, 5});
 }
 
 void FacePainter::paintKnobScale(cairo_t* cr, const PlacedView& knob) const {

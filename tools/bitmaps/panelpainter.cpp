@@ -56,10 +56,7 @@ std::unique_ptr<Canvas> paintTiledPanel(int width, int height, int left, int top
 
     // Screws and a soft vignette live in the corners only.
     const double screw = 26;
-    drawScrew(cr, screw, screw, 5, radians(25));
-    drawScrew(cr, w - screw, screw, 5, radians(70));
-    drawScrew(cr, screw, h - screw, 5, radians(45));
-    drawScrew(cr, w - screw, h - screw, 5, radians(10));
+    drawCornerScrews(cr, w, h, screw, 5, {25, 70, 45, 10});
     const double cornerW = std::min(left, right), cornerH = std::min(top, bottom);
     for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
         cairo_pattern_t* shade = cairo_pattern_create_radial(cx, cy, 0, cx, cy, std::min(cornerW, cornerH) * 0.5);
