@@ -65,20 +65,21 @@ void initSmoother(ControlDescriptor& descriptor, int32_t sampleRate, float curre
 }
 
 // Sets a control's variable to a new value: a smoothing control glides there
-// from smoothControls unless the change is immediate.
-template <typename T>
-void moveSmoothable(ControlDescriptor& descriptor, T& variable, float plain, bool immediate)
+// from smoothControls unless the change is immediate. The variable takes the
+// value in its own precision; the smoother works in single precision.
+template <typename T, typename Plain>
+void moveSmoothable(ControlDescriptor& descriptor, T& variable, Plain plain, bool immediate)
 {
     if (descriptor.smoothEnabled && !immediate)
     {
-        descriptor.smoothTarget = plain;
+        descriptor.smoothTarget = static_cast<float>(plain);
         return;
     }
-    variable = plain;
+    variable = static_cast<T>(plain);
     // An immediate jump must stick: without this the smoother would pull the
     // variable back to its old target on the next frame.
     if (descriptor.smoothEnabled)
-        restSmoother(descriptor, plain);
+        restSmoother(descriptor, static_cast<float>(plain));
 }
 
 // One step of a one-pole smoother towards `target`, in the precision of the
@@ -406,23 +407,18 @@ void CPlugIn::setPlain(int32_t position, float plainValue)
         controlChanged(descriptor->controlId);
         return;
 
+    // setPlain has no immediate form: a smoothing control glides to the value.
     case FloatValue:
         if (descriptor->floatVariable == nullptr)
             return;
-        if (descriptor->smoothEnabled)
-            descriptor->smoothTarget = static_cast<float>(plain);
-        else
-            *descriptor->floatVariable = static_cast<float>(plain);
+        moveSmoothable(*descriptor, *descriptor->floatVariable, plain, false);
         controlChanged(descriptor->controlId);
         return;
 
     case DoubleValue:
         if (descriptor->doubleVariable == nullptr)
             return;
-        if (descriptor->smoothEnabled)
-            descriptor->smoothTarget = static_cast<float>(plain);
-        else
-            *descriptor->doubleVariable = plain;
+        moveSmoothable(*descriptor, *descriptor->doubleVariable, plain, false);
         controlChanged(descriptor->controlId);
         return;
 
