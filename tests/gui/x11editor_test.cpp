@@ -35,16 +35,7 @@ public:
     }
     tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override
     {
-        for (auto it = handlers.begin(); it != handlers.end(); ++it)
-        {
-            if (it->handler == handler)
-            {
-                handlers.erase(it);
-                handler->release();
-                return kResultOk;
-            }
-        }
-        return kResultFalse;
+        return forget(handlers, handler);
     }
     tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
     {
@@ -54,16 +45,7 @@ public:
     }
     tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override
     {
-        for (auto it = timers.begin(); it != timers.end(); ++it)
-        {
-            if (it->handler == handler)
-            {
-                timers.erase(it);
-                handler->release();
-                return kResultOk;
-            }
-        }
-        return kResultFalse;
+        return forget(timers, handler);
     }
     tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
     {
@@ -125,6 +107,22 @@ public:
     };
     std::vector<Handler> handlers;
     std::vector<Timer> timers;
+
+private:
+    // Drops the first registration of `handler` and the reference taken for it.
+    template <class Entry, class H> static tresult forget(std::vector<Entry>& entries, H* handler)
+    {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+        {
+            if (it->handler == handler)
+            {
+                entries.erase(it);
+                handler->release();
+                return kResultOk;
+            }
+        }
+        return kResultFalse;
+    }
 };
 
 class PollingPlugFrame : public IPlugFrame
