@@ -118,22 +118,6 @@ tresult PLUGIN_API ComponentHandler::queryInterface(const TUID iid, void** obj)
     return kNoInterface;
 }
 
-tresult PLUGIN_API ValueQueue::getPoint(int32 index, int32& offset, ParamValue& value)
-{
-    if (index < 0 || index >= getPointCount())
-        return kResultFalse;
-    offset = points[static_cast<size_t>(index)].first;
-    value = points[static_cast<size_t>(index)].second;
-    return kResultOk;
-}
-
-tresult PLUGIN_API ValueQueue::addPoint(int32 offset, ParamValue value, int32& index)
-{
-    index = getPointCount();
-    points.emplace_back(offset, value);
-    return kResultOk;
-}
-
 void ParameterChanges::add(ParamID id, ParamValue value, int32 offset)
 {
     ValueQueue* queue = find(id);
@@ -165,20 +149,6 @@ IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData(const ParamID& i
     index = getParameterCount();
     queues.emplace_back(id);
     return &queues.back();
-}
-
-tresult PLUGIN_API EventList::getEvent(int32 index, Event& e)
-{
-    if (index < 0 || index >= getEventCount())
-        return kResultFalse;
-    e = events[static_cast<size_t>(index)];
-    return kResultOk;
-}
-
-tresult PLUGIN_API EventList::addEvent(Event& e)
-{
-    events.push_back(e);
-    return kResultOk;
 }
 
 // ---- the plug-in instance ---------------------------------------------------

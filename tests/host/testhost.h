@@ -13,6 +13,7 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/ivstunits.h"
+#include "../hostlists.h"
 
 #include <cstdint>
 #include <string>
@@ -72,23 +73,7 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
 };
 
-class ValueQueue : public IParamValueQueue
-{
-public:
-    explicit ValueQueue(ParamID id) : id(id) {}
-    std::vector<std::pair<int32, ParamValue>> points;
-
-    ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return static_cast<int32>(points.size()); }
-    tresult PLUGIN_API getPoint(int32 index, int32& offset, ParamValue& value) override;
-    tresult PLUGIN_API addPoint(int32 offset, ParamValue value, int32& index) override;
-    tresult PLUGIN_API queryInterface(const TUID, void**) override { return kNoInterface; }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-private:
-    ParamID id;
-};
+using orvex::test::ValueQueue;
 
 class ParameterChanges : public IParameterChanges
 {
@@ -108,18 +93,7 @@ private:
     std::vector<ValueQueue> queues;
 };
 
-class EventList : public IEventList
-{
-public:
-    std::vector<Event> events;
-
-    int32 PLUGIN_API getEventCount() override { return static_cast<int32>(events.size()); }
-    tresult PLUGIN_API getEvent(int32 index, Event& e) override;
-    tresult PLUGIN_API addEvent(Event& e) override;
-    tresult PLUGIN_API queryInterface(const TUID, void**) override { return kNoInterface; }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
+using orvex::test::EventList;
 
 // Planar audio, one vector per channel.
 using Audio = std::vector<std::vector<float>>;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Delivery of the block's MIDI events to the effect at their sample offsets.
 #include "framework/plugin.h"
-#include "hostfakes.h"
+#include "tests/hostlists.h"
 #include "vst3/midieventlist.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ TEST(MidiEventList, DeliversEventsAtTheirOffsets)
     EXPECT_EQ(list.getEventCount(), 0);
     EXPECT_FALSE(list.fireMidiEvents(0));
 
-    fakes::EventList events;
+    orvex::test::EventList events;
     events.events.push_back(noteOn(0, 60, 1.0f, 2));
     Event off{};
     off.type = Event::kNoteOffEvent;
@@ -113,7 +113,7 @@ TEST(MidiEventList, LimitsHostValuesToSevenBits)
     {
         MidiRecorder effect;
         CVSTMidiEventList list(&effect);
-        fakes::EventList events;
+        orvex::test::EventList events;
         events.events.push_back(noteOn(0, c.pitch, c.velocity, c.channel));
         list.setEventList(&events);
         list.fireMidiEvents(0);
@@ -126,7 +126,7 @@ TEST(MidiEventList, LateEventsAreDeliveredNotLost)
 {
     MidiRecorder effect;
     CVSTMidiEventList list(&effect);
-    fakes::EventList events;
+    orvex::test::EventList events;
     events.events = {noteOn(3, 60, 1.0f), noteOn(2, 62, 1.0f), noteOn(5, 64, 1.0f)};
     list.setEventList(&events);
     EXPECT_FALSE(list.fireMidiEvents(0));
@@ -140,7 +140,7 @@ TEST(MidiEventList, OtherEventTypesAreConsumedWithoutDelivery)
 {
     MidiRecorder effect;
     CVSTMidiEventList list(&effect);
-    fakes::EventList events;
+    orvex::test::EventList events;
     Event data{};
     data.type = Event::kDataEvent;
     events.events = {data, noteOn(0, 60, 1.0f)};

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sample-accurate ramp the effect pulls from the host's automation points.
-#include "hostfakes.h"
+#include "tests/hostlists.h"
 #include "vst3/paramupdatequeue.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ using Ramp = std::map<int32, double>; // offset -> value handed out
 // Runs one block the way the effect does: one getNextValue per frame.
 Ramp runBlock(CVSTParamUpdateQueue& queue, const Points& points, int32 blockSize)
 {
-    fakes::ValueQueue hostQueue(9, points);
+    orvex::test::ValueQueue hostQueue(9, points);
     queue.setQueue(&hostQueue, blockSize);
     EXPECT_EQ(queue.getParameterIndex(), 9);
     Ramp ramp;
