@@ -21,6 +21,12 @@ void setColor(cairo_t* cr, const Color& color, double alpha) {
     cairo_set_source_rgba(cr, color.r, color.g, color.b, alpha);
 }
 
+void fillWith(cairo_t* cr, cairo_pattern_t* pattern) {
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+}
+
 void addStop(cairo_pattern_t* pattern, double offset, const Color& color, double alpha) {
     cairo_pattern_add_color_stop_rgba(pattern, offset, color.r, color.g, color.b, alpha);
 }
@@ -133,18 +139,14 @@ void drawScrew(cairo_t* cr, double cx, double cy, double radius, double slotAngl
     addStop(sink, 0, Color::hex(0x000000), 0.85);
     addStop(sink, 1, Color::hex(0x5a5d55), 0.9);
     cairo_arc(cr, cx, cy, radius + 1.2, 0, 2 * kPi);
-    cairo_set_source(cr, sink);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sink);
+    fillWith(cr, sink);
 
     cairo_pattern_t* head = cairo_pattern_create_radial(cx - radius * 0.4, cy - radius * 0.45, radius * 0.1, cx, cy, radius);
     addStop(head, 0, Color::hex(0xf2f2ee));
     addStop(head, 0.55, Color::hex(0xa9aca4));
     addStop(head, 1, Color::hex(0x55584f));
     cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
-    cairo_set_source(cr, head);
-    cairo_fill(cr);
-    cairo_pattern_destroy(head);
+    fillWith(cr, head);
 
     cairo_save(cr);
     cairo_translate(cr, cx, cy);

@@ -22,6 +22,8 @@ inline double radians(double degrees) { return degrees * kPi / 180.0; }
 constexpr double kLightAngle = 225.0 * kPi / 180.0;
 
 void setColor(cairo_t* cr, const Color& color, double alpha = 1.0);
+// Fills the current path with `pattern` and releases the pattern.
+void fillWith(cairo_t* cr, cairo_pattern_t* pattern);
 void addStop(cairo_pattern_t* pattern, double offset, const Color& color, double alpha = 1.0);
 void roundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius);
 void regularPolygon(cairo_t* cr, double cx, double cy, double radius, int corners, double rotation);

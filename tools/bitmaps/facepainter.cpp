@@ -71,9 +71,7 @@ void fillRecess(cairo_t* cr, const Rect& r, double radius, double depth) {
     cairo_pattern_t* floor = cairo_pattern_create_linear(r.x, r.y, r.x, r.bottom());
     addStop(floor, 0, Color::hex(0x000000), 0.42 * depth);
     addStop(floor, 1, Color::hex(0x000000), 0.22 * depth);
-    cairo_set_source(cr, floor);
-    cairo_fill(cr);
-    cairo_pattern_destroy(floor);
+    fillWith(cr, floor);
 
     cairo_set_line_width(cr, 1.0);
     roundedRectangle(cr, r.x + 0.5, r.y + 0.5, r.width - 1, r.height - 1, radius);
@@ -121,9 +119,7 @@ void FacePainter::paintEnclosure(cairo_t* cr, cairo_surface_t* surface) const {
     addStop(paint, 0, kPanelTop);
     addStop(paint, 1, kPanelBottom);
     cairo_rectangle(cr, 0, 0, width_, height_);
-    cairo_set_source(cr, paint);
-    cairo_fill(cr);
-    cairo_pattern_destroy(paint);
+    fillWith(cr, paint);
     applyHammertone(surface);
 
     // A broad soft reflection across the upper half of the lid.
@@ -132,9 +128,7 @@ void FacePainter::paintEnclosure(cairo_t* cr, cairo_surface_t* surface) const {
     addStop(sheen, 0, Color::hex(0xffffff), 0.07);
     addStop(sheen, 1, Color::hex(0xffffff), 0.0);
     cairo_rectangle(cr, 0, 0, width_, height_);
-    cairo_set_source(cr, sheen);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sheen);
+    fillWith(cr, sheen);
 
     // Rounded, bevelled edge of the enclosure: lit top and left, shaded
     // bottom and right, with a dark outline against the host's window.
@@ -259,9 +253,7 @@ void FacePainter::paintName(cairo_t* cr) const {
     addStop(metal, 0.45, Color::hex(0xc9cfb0));
     addStop(metal, 0.55, Color::hex(0x9da47f));
     addStop(metal, 1, Color::hex(0xd8ddbf));
-    cairo_set_source(cr, metal);
-    cairo_fill(cr);
-    cairo_pattern_destroy(metal);
+    fillWith(cr, metal);
 
     // An olive rule under the name, as long as the name is wide.
     const double width = spacedTextWidth(cr, kProductName, spacing);

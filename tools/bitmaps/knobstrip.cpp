@@ -13,9 +13,7 @@ void drawShadow(cairo_t* cr, double c, double radius) {
     addStop(shadow, 0, Color::hex(0x000000), 0.7);
     addStop(shadow, 1, Color::hex(0x000000), 0.0);
     cairo_arc(cr, c, c, radius * 1.25, 0, 2 * kPi);
-    cairo_set_source(cr, shadow);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shadow);
+    fillWith(cr, shadow);
 }
 
 void drawSkirt(cairo_t* cr, double c, double radius, double angle, const KnobLook& look) {
@@ -23,9 +21,7 @@ void drawSkirt(cairo_t* cr, double c, double radius, double angle, const KnobLoo
     addStop(body, 0, look.skirtLight);
     addStop(body, 1, look.skirtDark);
     cairo_arc(cr, c, c, radius, 0, 2 * kPi);
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
+    fillWith(cr, body);
 
     // Grip ridges turn with the knob; each one catches the light by how much
     // its face turns towards the upper left.
@@ -64,18 +60,14 @@ void drawCap(cairo_t* cr, double c, double radius, const KnobLook& look) {
     addStop(bevel, 0, look.capLight.scaled(1.3));
     addStop(bevel, 1, look.capDark.scaled(0.7));
     cairo_arc(cr, c, c, radius, 0, 2 * kPi);
-    cairo_set_source(cr, bevel);
-    cairo_fill(cr);
-    cairo_pattern_destroy(bevel);
+    fillWith(cr, bevel);
 
     const double face = radius * 0.86;
     cairo_pattern_t* dish = cairo_pattern_create_radial(c + face * 0.3, c + face * 0.35, face * 0.1, c, c, face);
     addStop(dish, 0, look.capLight);
     addStop(dish, 1, look.capDark);
     cairo_arc(cr, c, c, face, 0, 2 * kPi);
-    cairo_set_source(cr, dish);
-    cairo_fill(cr);
-    cairo_pattern_destroy(dish);
+    fillWith(cr, dish);
 
     // A broad, faint sheen on the upper left of the face.
     cairo_pattern_t* sheen = cairo_pattern_create_radial(c - face * 0.35, c - face * 0.4, 0, c - face * 0.35,
@@ -83,9 +75,7 @@ void drawCap(cairo_t* cr, double c, double radius, const KnobLook& look) {
     addStop(sheen, 0, Color::hex(0xffffff), 0.35);
     addStop(sheen, 1, Color::hex(0xffffff), 0.0);
     cairo_arc(cr, c, c, face, 0, 2 * kPi);
-    cairo_set_source(cr, sheen);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sheen);
+    fillWith(cr, sheen);
 }
 
 void drawPointer(cairo_t* cr, double c, double half, double angle, const KnobLook& look) {

@@ -63,9 +63,7 @@ std::unique_ptr<Canvas> paintTiledPanel(int width, int height, int left, int top
         addStop(shade, 0, Color::hex(0x000000), 0.25);
         addStop(shade, 1, Color::hex(0x000000), 0.0);
         cairo_rectangle(cr, cx == 0 ? 0 : w - cornerW, cy == 0 ? 0 : h - cornerH, cornerW, cornerH);
-        cairo_set_source(cr, shade);
-        cairo_fill(cr);
-        cairo_pattern_destroy(shade);
+        fillWith(cr, shade);
     }
     addGrain(canvas->surface(), 0, 0, width, height, 0.03, 21);
     return canvas;
@@ -80,9 +78,7 @@ std::unique_ptr<Canvas> paintGroupFrame(int width, int height) {
     cairo_pattern_t* floor = cairo_pattern_create_linear(0, 0, 0, h);
     addStop(floor, 0, Color::hex(0x1c1e1a), 0.92);
     addStop(floor, 1, Color::hex(0x262823), 0.92);
-    cairo_set_source(cr, floor);
-    cairo_fill(cr);
-    cairo_pattern_destroy(floor);
+    fillWith(cr, floor);
 
     cairo_set_line_width(cr, 1.2);
     roundedRectangle(cr, 1.5, 1.5, w - 3, h - 3, radius);

@@ -8,6 +8,17 @@
 namespace orvex::bitmaps {
 namespace {
 
+// Fills the current path with `fill`, which it then releases, and outlines
+// the same path in a thin dark line.
+void fillAndOutline(cairo_t* cr, cairo_pattern_t* fill, double lineWidth, const Color& outline, double alpha) {
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(fill);
+    cairo_set_line_width(cr, lineWidth);
+    setColor(cr, outline, alpha);
+    cairo_stroke(cr);
+}
+
 void fillChromeAcross(cairo_t* cr, double x0, double y0, double x1, double y1) {
     // Polished metal: a bright streak off-centre towards the light.
     cairo_pattern_t* chrome = cairo_pattern_create_linear(x0, y0, x1, y1);
@@ -16,12 +27,7 @@ void fillChromeAcross(cairo_t* cr, double x0, double y0, double x1, double y1) {
     addStop(chrome, 0.5, Color::hex(0xb4b7b0));
     addStop(chrome, 0.8, Color::hex(0x6e716b));
     addStop(chrome, 1.0, Color::hex(0x3d3f3b));
-    cairo_set_source(cr, chrome);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(chrome);
-    cairo_set_line_width(cr, 0.7);
-    setColor(cr, Color::hex(0x1c1d1a), 0.8);
-    cairo_stroke(cr);
+    fillAndOutline(cr, chrome, 0.7, Color::hex(0x1c1d1a), 0.8);
 }
 
 // A lit lamp's halo: `color` fading out from `inner` to nothing at `outer`.
@@ -30,9 +36,7 @@ void paintGlow(cairo_t* cr, double cx, double cy, double inner, double outer, co
     addStop(glow, 0, color, alpha);
     addStop(glow, 1, color, 0.0);
     cairo_arc(cr, cx, cy, outer, 0, 2 * kPi);
-    cairo_set_source(cr, glow);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glow);
+    fillWith(cr, glow);
 }
 
 // A domed lens lit from the upper left: `colors` from the highlight (whose
@@ -45,9 +49,7 @@ void paintLens(cairo_t* cr, double cx, double cy, double radius, double highligh
     addStop(lens, middle, colors[1]);
     addStop(lens, 1, colors[2]);
     cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
-    cairo_set_source(cr, lens);
-    cairo_fill(cr);
-    cairo_pattern_destroy(lens);
+    fillWith(cr, lens);
 }
 
 // Paints the two frames of a strip (off, then on), each clipped to its own
@@ -77,12 +79,7 @@ void drawHexNut(cairo_t* cr, double cx, double cy, double radius) {
     addStop(nut, 0, Color::hex(0xe9ebe5));
     addStop(nut, 0.5, Color::hex(0x9a9d95));
     addStop(nut, 1, Color::hex(0x4a4c47));
-    cairo_set_source(cr, nut);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(nut);
-    cairo_set_line_width(cr, 0.8);
-    setColor(cr, Color::hex(0x23241f), 0.9);
-    cairo_stroke(cr);
+    fillAndOutline(cr, nut, 0.8, Color::hex(0x23241f), 0.9);
 
     // Threaded bushing in the middle of the nut.
     const double bushing = radius * 0.62;
@@ -90,9 +87,7 @@ void drawHexNut(cairo_t* cr, double cx, double cy, double radius) {
     cairo_pattern_t* thread = cairo_pattern_create_linear(cx - bushing, cy - bushing, cx + bushing, cy + bushing);
     addStop(thread, 0, Color::hex(0x3b3d39));
     addStop(thread, 1, Color::hex(0xc9ccc4));
-    cairo_set_source(cr, thread);
-    cairo_fill(cr);
-    cairo_pattern_destroy(thread);
+    fillWith(cr, thread);
     cairo_arc(cr, cx, cy, bushing * 0.62, 0, 2 * kPi);
     setColor(cr, Color::hex(0x121311));
     cairo_fill(cr);
@@ -126,12 +121,7 @@ void drawLever(cairo_t* cr, double cx, double cy, double tipY, double baseWidth,
     addStop(ball, 0, Color::hex(0xffffff));
     addStop(ball, 0.45, Color::hex(0xc4c7bf));
     addStop(ball, 1, Color::hex(0x50524d));
-    cairo_set_source(cr, ball);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(ball);
-    cairo_set_line_width(cr, 0.7);
-    setColor(cr, Color::hex(0x1c1d1a), 0.8);
-    cairo_stroke(cr);
+    fillAndOutline(cr, ball, 0.7, Color::hex(0x1c1d1a), 0.8);
 }
 
 void drawLed(cairo_t* cr, double cx, double cy, double radius, bool lit) {
@@ -179,9 +169,7 @@ std::unique_ptr<Canvas> paintLedPushButton(int width, int frameHeight) {
         cairo_pattern_t* well = cairo_pattern_create_linear(bx, bezelTop, bx + bezelSide, bezelTop + bezelSide);
         addStop(well, 0, Color::hex(0x050505));
         addStop(well, 1, Color::hex(0x3a3c37));
-        cairo_set_source(cr, well);
-        cairo_fill(cr);
-        cairo_pattern_destroy(well);
+        fillWith(cr, well);
 
         // Cap: standing proud when off, pushed into the well when on.
         const double inset = on ? 2.6 : 2.0;
@@ -198,12 +186,7 @@ std::unique_ptr<Canvas> paintLedPushButton(int width, int frameHeight) {
         const Color ivory = Color::hex(0xe4dfcf);
         addStop(cap, 0, on ? ivory.scaled(0.8) : ivory.scaled(1.15));
         addStop(cap, 1, on ? ivory.scaled(0.92) : ivory.scaled(0.74));
-        cairo_set_source(cr, cap);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(cap);
-        cairo_set_line_width(cr, 0.8);
-        setColor(cr, Color::hex(0x2a2924), 0.9);
-        cairo_stroke(cr);
+        fillAndOutline(cr, cap, 0.8, Color::hex(0x2a2924), 0.9);
         // The cap's top edge catches the light only while it stands proud.
         // A raised cap catches the light on its top edge; a pressed one sits
         // under the bezel's shadow.
@@ -218,9 +201,7 @@ std::unique_ptr<Canvas> paintLedPushButton(int width, int frameHeight) {
             cairo_pattern_t* tint = cairo_pattern_create_linear(x, y, x, y + side * 0.45);
             addStop(tint, 0, Color::hex(0xff3a24), 0.3);
             addStop(tint, 1, Color::hex(0xff3a24), 0.0);
-            cairo_set_source(cr, tint);
-            cairo_fill(cr);
-            cairo_pattern_destroy(tint);
+            fillWith(cr, tint);
         }
         addGrain(strip->surface(), static_cast<int>(x), frame * frameHeight + static_cast<int>(y),
                  static_cast<int>(side) + 1, static_cast<int>(side) + 2, 0.025, 7);
