@@ -34,9 +34,9 @@ double stream(CCircuitFilter& filter, const std::vector<double>& x)
 
 void reportNsPerSample(benchmark::State& state, double samplesPerIteration)
 {
-    state.counters["ns_per_sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * samplesPerIteration * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * samplesPerIteration * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // ns per sample, with the taps of a gain-stage design (the second half of
