@@ -124,6 +124,8 @@ public:
 
     // Read access for measurement and display.
     const double* getTaps() const { return taps.data(); }
+    // The designed impulse response, before window and scale.
+    const CImpulseBuffer& getImpulse() const { return impulse; }
     int32_t getLength() const { return N; }
     int32_t getChannel() const { return channel; }
 

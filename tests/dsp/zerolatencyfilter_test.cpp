@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/zerolatencyfilter.h"
+#include "tests/uniformnoise.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int32_t kFs = 48000;
+constexpr int32_t kN = 2048;
+constexpr int32_t kB = 64;
+// The tail's hand-over: its N/2 taps in partitions of kB, plus its 2 kB - 2
+// samples from a partition's collection to its last output.
+constexpr int32_t kHandOver = kN / 2 + 2 * kB - 2;
+
+using Filter = CZeroLatencyFilter;
+using Timing = CZeroLatencyFilter::Timing;
+
+std::vector<double> tapsOf(const Filter& filter)
+{
+    std::vector<double> taps(kN);
+    for (int32_t i = 0; i < kN; ++i)
+        taps[static_cast<size_t>(i)] = filter.getTap(i);
+    return taps;
+}
+
+// Direct convolution of x with taps at output t, and the sum of the terms'
+// magnitudes, which bounds the rounding of any order of the additions.
+struct DirectSum
+{
+    double value = 0.0;
+    double magnitude = 0.0;
+};
+DirectSum convolveAt(const std::vector<double>& taps, const std::vector<double>& x, long t)
+{
+    DirectSum sum;
+    for (long k = 0; k < static_cast<long>(taps.size()) && k <= t; ++k)
+    {
+        const double term = taps[static_cast<size_t>(k)] * x[static_cast<size_t>(t - k)];
+        sum.value += term;
+        sum.magnitude += std::fabs(term);
+    }
+    return sum;
+}
+
+struct Design
+{
+    std::string name;
+    std::function<std::unique_ptr<Filter>(Timing)> make;
+    // A second design of the same kind, for tap changes.
+    std::function<void(Filter&)> redesign;
+};
+
+const std::vector<Design>& designs()
+{
+    static const std::vector<Design> table = {
+        {"tone stack",
+         [](Timing t) {
+             return std::make_unique<Filter>(CCircuitFilter::kToneStack, 0.5, 0.5, 0.5, kFs, 0, kN,
+                                             kB, t);
+         },
+         [](Filter& f) { f.designToneStack(7, 1, 0.9, 1.4, kFs); }},
+        {"gain stage",
+         [](Timing t)
+         { return std::make_unique<Filter>(CCircuitFilter::kGainStage, 1.0, kFs, 0, kN, kB, t); },
+         [](Filter& f) { f.designGainStage(3, 0, 1, 0.8, kFs); }},
+        {"input stage",
+         [](Timing t)
+         { return std::make_unique<Filter>(CCircuitFilter::kInputStage, kFs, 0, kN, kB, t); },
+         [](Filter& f) { f.designInputStage(5, 1, kFs); }},
+        {"inter-stage",
+         [](Timing t)
+         { return std::make_unique<Filter>(CCircuitFilter::kInterStage, kFs, 1, kN, kB, t); },
+         [](Filter& f) { f.designInterStage(9, 0, kFs); }},
+        {"volume stage",
+         [](Timing t)
+         { return std::make_unique<Filter>(CCircuitFilter::kVolumeStage, 1.0, kFs, 1, kN, kB, t); },
+         [](Filter& f) { f.designVolumeStage(2, 0, 0.3, kFs); }},
+    };
+    return table;
+}
+
+std::vector<double> noise(size_t length, unsigned seed)
+{
+    return orvex::test::uniformNoise<double>(length, seed, 1.0);
+}
+
+} // namespace
+
+// Each stage kind, with a decaying window and a scale so that every tap
+// differs from the plain design, equals the direct convolution with its own
+// taps from the first sample on; built delayed it equals the same
+// convolution 2B - 1 samples later.
+TEST(ZeroLatencyFilter, EqualsDirectConvolutionWithItsTaps)
+{
+    const std::vector<double> x = noise(3000, 11);
+    for (const Design& design : designs())
+        for (Timing timing : {Timing::InTime, Timing::Delayed})
+        {
+            std::unique_ptr<Filter> filter = design.make(timing);
+            filter->setDecay(900.0, kFs);
+            filter->setOutputScale(0.7);
+            const std::vector<double> taps = tapsOf(*filter);
+            // Both the head and the tail carry taps, so each is checked.
+            ASSERT_NE(taps[2 * kB - 2], 0.0) << design.name;
+            ASSERT_NE(taps[2 * kB - 1], 0.0) << design.name;
+            const long delay = filter->getDelay();
+            EXPECT_EQ(delay, timing == Timing::InTime ? 0 : 2 * kB - 1) << design.name;
+            for (long t = 0; t < static_cast<long>(x.size()); ++t)
+            {
+                filter->pushSample(x[static_cast<size_t>(t)]);
+                const DirectSum expected =
+                    t >= delay ? convolveAt(taps, x, t - delay) : DirectSum{};
+                const double error = std::fabs(filter->getOutput() - expected.value);
+                ASSERT_LE(error, 1e-12 * expected.magnitude)
+                    << design.name << (delay ? " delayed" : " in time") << " at sample " << t;
+            }
+        }
+}
+
+// A re-design at a random point inside a block: before it the output is the
+// convolution with the old taps; once the hand-over time has passed it is
+// the convolution with the new taps alone.
+TEST(ZeroLatencyFilter, SettlesOnNewTapsWithinTheHandOver)
+{
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int32_t> changePoint(1500, 2500);
+    const std::vector<double> x = noise(2500 + kHandOver + 300, 12);
+    for (const Design& design : designs())
+    {
+        std::unique_ptr<Filter> filter = design.make(Timing::InTime);
+        filter->setDecay(0.0, kFs);
+        const std::vector<double> before = tapsOf(*filter);
+        const long change = changePoint(random);
+        ASSERT_NE(change % kB, 0);
+        for (long t = 0; t < change; ++t)
+            filter->pushSample(x[static_cast<size_t>(t)]);
+        const DirectSum old = convolveAt(before, x, change - 1);
+        EXPECT_NEAR(filter->getOutput(), old.value, 1e-12 * old.magnitude) << design.name;
+
+        design.redesign(*filter);
+        const std::vector<double> after = tapsOf(*filter);
+        ASSERT_NE(after, before) << design.name;
+        for (long t = change; t < static_cast<long>(x.size()); ++t)
+        {
+            filter->pushSample(x[static_cast<size_t>(t)]);
+            if (t < change + kHandOver)
+                continue;
+            const DirectSum expected = convolveAt(after, x, t);
+            ASSERT_NEAR(filter->getOutput(), expected.value, 1e-12 * expected.magnitude)
+                << design.name << ": change at " << change << ", sample " << t;
+        }
+    }
+}
