@@ -8,7 +8,7 @@
 namespace
 {
 
-// Doubles per vector of the head's dot product; the history is a whole
+// Doubles per vector of the head's multiply-add; its sums are a whole
 // number of them.
 constexpr int32_t kLanes = 8;
 typedef double Lanes __attribute__((vector_size(kLanes * sizeof(double))));
@@ -18,26 +18,19 @@ size_t at(int32_t i)
     return static_cast<size_t>(i);
 }
 
-// sum_j a[j] * b[j] over count entries, count a multiple of 2 kLanes. Two
-// sets of sums keep the additions from waiting on each other. Cloned for
-// AVX-512 and AVX2 with FMA and chosen at load time.
+// sums[k] += taps[k] * x over count entries, count a multiple of kLanes.
+// Cloned for AVX-512 and AVX2 with FMA and chosen at load time.
 ORVEX_DISPATCH_AVX512_AVX2
-double dotProduct(const double* __restrict a, const double* __restrict b, int32_t count)
+void multiplyAdd(double* __restrict sums, const double* __restrict taps, double x, int32_t count)
 {
-    Lanes sums[2] = {};
-    for (int32_t j = 0; j < count; j += 2 * kLanes)
-        for (int32_t k = 0; k < 2; ++k)
-        {
-            Lanes x, y;
-            std::memcpy(&x, a + j + k * kLanes, sizeof(Lanes));
-            std::memcpy(&y, b + j + k * kLanes, sizeof(Lanes));
-            sums[k] += x * y;
-        }
-    const Lanes s = sums[0] + sums[1];
-    double total = 0.0;
-    for (int32_t k = 0; k < kLanes; ++k)
-        total += s[k];
-    return total;
+    for (int32_t j = 0; j < count; j += kLanes)
+    {
+        Lanes s, h;
+        std::memcpy(&s, sums + j, sizeof(Lanes));
+        std::memcpy(&h, taps + j, sizeof(Lanes));
+        s += h * x;
+        std::memcpy(sums + j, &s, sizeof(Lanes));
+    }
 }
 
 int32_t roundUpToVectors(int32_t n)
@@ -56,8 +49,8 @@ CZeroLatencyFilter::Layout CZeroLatencyFilter::layout(int32_t N, int32_t B, Timi
 
 template <class MakeTail>
 CZeroLatencyFilter::CZeroLatencyFilter(const Layout& shape, MakeTail makeTail)
-    : headLength(shape.head), historyLength(roundUpToVectors(shape.head)), delay(shape.delay),
-      tail(makeTail(shape)), reversedHead(at(historyLength)), history(at(2 * historyLength)),
+    : headLength(shape.head), pendingLength(roundUpToVectors(shape.head)), delay(shape.delay),
+      tail(makeTail(shape)), headTaps(at(pendingLength)), pending(at(2 * pendingLength)),
       headWindow(at(shape.head))
 {
     updateHead();
@@ -108,21 +101,21 @@ CZeroLatencyFilter::CZeroLatencyFilter(CCircuitFilter::VolumeStageKind kind, dou
 {
 }
 
-double CZeroLatencyFilter::headDot(const double* window) const
+void CZeroLatencyFilter::addToPending(double x)
 {
-    return dotProduct(window, reversedHead.data(), historyLength);
+    multiplyAdd(&pending[at(oldest)], headTaps.data(), x, pendingLength);
 }
 
 void CZeroLatencyFilter::updateHead()
 {
     const CImpulseBuffer& impulse = tail.getImpulse();
     for (int32_t i = 0; i < headLength; ++i)
-        reversedHead[at(historyLength - 1 - i)] = headWindow[at(i)] * outputScale * impulse[i];
+        headTaps[at(i)] = headWindow[at(i)] * outputScale * impulse[i];
 }
 
 double CZeroLatencyFilter::getTap(int32_t i) const
 {
-    return i < headLength ? reversedHead[at(historyLength - 1 - i)] : tail.getTaps()[i];
+    return i < headLength ? headTaps[at(i)] : tail.getTaps()[i];
 }
 
 void CZeroLatencyFilter::setDecay(double rate, int32_t fs)

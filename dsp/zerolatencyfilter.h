@@ -18,9 +18,13 @@
 // convolution's remainder. Every design leaves the taps from N/2 on at zero,
 // so the tail convolves N/2 taps from 2B - 1, which covers all that are not.
 //
-// Tap changes: the head takes new taps at once, the tail hands them over
-// partition by partition as CCircuitFilter does; after the tail's hand-over
-// time the output is the convolution with the new taps alone.
+// Tap changes: the head is a transposed FIR. Each input, as it arrives, is
+// multiplied by the head taps then in force and added to the sums of the next
+// 2B - 1 outputs; so new head taps apply to new inputs only, and the change
+// moves through the head within 2B - 1 samples instead of stepping at once.
+// The tail hands new taps over partition by partition as CCircuitFilter
+// does; after its hand-over time the output is the convolution with the new
+// taps alone.
 //
 // Built with Timing::Delayed the filter is CCircuitFilter alone with first
 // tap 0 and convolved length N: it then delays by 2B - 1 as that engine
@@ -63,10 +67,11 @@ public:
         tail.pushSample(x);
         if (headLength == 0)
             return;
-        history[newest] = x;
-        history[newest + historyLength] = x;
-        headOutput = headDot(&history[newest + 1]);
-        newest = newest + 1 == historyLength ? 0 : newest + 1;
+        addToPending(x);
+        headOutput = pending[oldest] + pending[oldest + pendingLength];
+        pending[oldest] = 0.0;
+        pending[oldest + pendingLength] = 0.0;
+        oldest = oldest + 1 == pendingLength ? 0 : oldest + 1;
     }
     double getOutput() const { return headOutput + tail.getOutput(); }
 
@@ -86,6 +91,7 @@ public:
     int32_t getDelay() const { return delay; }
     // Tap i of the whole filter, 0 <= i < N.
     double getTap(int32_t i) const;
+    int32_t getLength() const { return tail.getLength(); }
 
 private:
     // Head length, convolved length of the tail and its first tap.
@@ -101,20 +107,22 @@ private:
     template <class MakeTail> CZeroLatencyFilter(const Layout& shape, MakeTail makeTail);
     // Head taps from the tail's impulse response, window and scale.
     void updateHead();
-    // sum_j history[j] * reversedHead[j] over historyLength entries.
-    double headDot(const double* window) const;
+    // pending[oldest + k] += headTaps[k] * x over pendingLength entries.
+    void addToPending(double x);
 
     int32_t headLength;
-    int32_t historyLength;
+    int32_t pendingLength;
     int32_t delay;
     CCircuitFilter tail;
-    // The head taps in reverse order behind zeros, so that they line up with
-    // the oldest-to-newest run of the last historyLength inputs.
-    std::vector<double> reversedHead;
-    // The last historyLength inputs, twice over so that the run ending at the
-    // newest is contiguous: entries newest + 1 .. newest + historyLength.
-    std::vector<double> history;
-    int32_t newest = 0;
+    // The head taps, then zeros up to pendingLength.
+    std::vector<double> headTaps;
+    // The head's sums of the next pendingLength outputs, in two halves: the
+    // sum for output t + k (k < pendingLength) is kept at oldest + k, which
+    // is (t + k) mod pendingLength, in the second half when it wrapped. So
+    // adding an input is one contiguous run, and output t is the sum of its
+    // entries in both halves at oldest.
+    std::vector<double> pending;
+    int32_t oldest = 0;
     double headOutput = 0.0;
     std::vector<double> headWindow;
     double outputScale = 1.0;

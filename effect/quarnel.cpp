@@ -13,7 +13,7 @@ constexpr double kSilence = 1e-12;
 // A gate threshold at or below this takes the gate out of the chain.
 constexpr float kGateOffDb = -65.0f;
 
-double through(CCircuitFilter& filter, double x)
+double through(CZeroLatencyFilter& filter, double x)
 {
     filter.pushSample(x);
     return filter.getOutput();
@@ -33,25 +33,27 @@ double through(CGateDetector& gate, double x)
 
 } // namespace
 
-CQuarnel::Channel::Channel(int32_t fs, int32_t index)
+CQuarnel::Channel::Channel(int32_t fs, int32_t index, CZeroLatencyFilter::Timing timing)
     : toneStack(CCircuitFilter::kToneStack, 0.5, 0.5, 0.5, fs, index, kFilterLength,
-                kConvolvedLength, kPartitionLength, kFirstTap),
-      gsFilter(CCircuitFilter::kGainStage, 1.0, fs, index, kFilterLength, kConvolvedLength,
-               kPartitionLength, kFirstTap),
-      inFilter(CCircuitFilter::kInputStage, fs, index, kFilterLength, kConvolvedLength,
-               kPartitionLength, kFirstTap),
-      isdFilterA(CCircuitFilter::kInterStage, fs, index, kFilterLength, kConvolvedLength,
-                 kPartitionLength, kFirstTap),
-      isdFilterB(CCircuitFilter::kInterStage, fs, index, kFilterLength, kConvolvedLength,
-                 kPartitionLength, kFirstTap),
-      volumeFilter(CCircuitFilter::kVolumeStage, 1.0, fs, index, kFilterLength, kConvolvedLength,
-                   kPartitionLength, kFirstTap)
+                kPartitionLength, timing),
+      gsFilter(CCircuitFilter::kGainStage, 1.0, fs, index, kFilterLength, kPartitionLength, timing),
+      inFilter(CCircuitFilter::kInputStage, fs, index, kFilterLength, kPartitionLength, timing),
+      isdFilterA(CCircuitFilter::kInterStage, fs, index, kFilterLength, kPartitionLength, timing),
+      isdFilterB(CCircuitFilter::kInterStage, fs, index, kFilterLength, kPartitionLength, timing),
+      volumeFilter(CCircuitFilter::kVolumeStage, 1.0, fs, index, kFilterLength, kPartitionLength,
+                   timing)
 {
 }
 
-CQuarnel::CQuarnel() : channels{{sampleRate, 0}, {sampleRate, 1}}
+CQuarnel::CQuarnel() : CQuarnel(CZeroLatencyFilter::Timing::InTime) {}
+
+CQuarnel::CQuarnel(CZeroLatencyFilter::Timing timing)
+    : channels{{sampleRate, 0, timing}, {sampleRate, 1, timing}}
 {
     buildControls();
+    // Six circuit filters in series, each delaying by the same amount.
+    const Channel& channel = channels[0];
+    latencySamples = static_cast<float>(6 * channel.inFilter.getDelay());
 }
 
 CQuarnel::~CQuarnel() = default;
@@ -176,7 +178,7 @@ void CQuarnel::designAll()
     // The filters stay silent until their window is opened; rate 0 makes it
     // all ones.
     for (Channel& channel : channels)
-        for (CCircuitFilter* filter :
+        for (CZeroLatencyFilter* filter :
              {&channel.toneStack, &channel.gsFilter, &channel.inFilter, &channel.isdFilterA,
               &channel.isdFilterB, &channel.volumeFilter})
         {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dsp/circuitfilter.h"
+#include "dsp/zerolatencyfilter.h"
 #include "effect/clipstage.h"
 #include "effect/gatedetector.h"
 #include "effect/quarnelcontrols.h"
@@ -18,8 +18,8 @@ class IMidiEventList;
 // Each channel runs the same chain on its own objects, one sample per frame:
 // trim, optional noise gate, input stage, clipping stage 1, gain-stage filter,
 // clipping stage 2, inter-stage filter A, clipping stage 3, inter-stage filter
-// B, clipping stage 4, tone stack, volume stage. The six circuit filters each
-// delay by 127 samples, so the chain delays by 762 (latencySamples).
+// B, clipping stage 4, tone stack, volume stage. The circuit filters answer
+// without delay, so the output is in time with the input (latencySamples 0).
 //
 // initAfterCreate designs every filter; prepare re-designs them for the
 // current sampleRate; controlChanged re-designs only what a control shapes.
@@ -54,6 +54,12 @@ public:
                           uint32_t outputChannels, uint32_t frames) override;
 
 protected:
+    // The chain with every circuit filter built with the given timing.
+    // Delayed runs the partitioned engine alone in each filter, 127 samples
+    // late, and reports the chain's 762 as latencySamples: the reference the
+    // in-time chain is checked against.
+    explicit CQuarnel(CZeroLatencyFilter::Timing timing);
+
     // Control variables, in control id order; buildControls binds each one to
     // its descriptor and sets it to its default.
     float m_fGain = 0.0f;
@@ -81,26 +87,23 @@ protected:
     float m_fNG2Threshold = 0.0f;
     uint32_t m_uPlus = 0;
 
-    // Sizes of every circuit filter: design length, convolved length,
-    // partition length and first tap.
+    // Sizes of every circuit filter: design length and partition length.
     static constexpr int32_t kFilterLength = 2048;
-    static constexpr int32_t kConvolvedLength = 2048;
     static constexpr int32_t kPartitionLength = 64;
-    static constexpr int32_t kFirstTap = 0;
     static constexpr int kStages = 4;
 
     // The processing objects of one channel.
     struct Channel
     {
-        Channel(int32_t fs, int32_t index);
+        Channel(int32_t fs, int32_t index, CZeroLatencyFilter::Timing timing);
 
         CClipStage clip[kStages];
-        CCircuitFilter toneStack;
-        CCircuitFilter gsFilter;
-        CCircuitFilter inFilter;
-        CCircuitFilter isdFilterA;
-        CCircuitFilter isdFilterB;
-        CCircuitFilter volumeFilter;
+        CZeroLatencyFilter toneStack;
+        CZeroLatencyFilter gsFilter;
+        CZeroLatencyFilter inFilter;
+        CZeroLatencyFilter isdFilterA;
+        CZeroLatencyFilter isdFilterB;
+        CZeroLatencyFilter volumeFilter;
         CGateDetector gate;
     };
 

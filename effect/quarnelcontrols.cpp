@@ -147,10 +147,8 @@ bool CQuarnel::buildControls()
     sampleAccurateControls = 0;
     updateGranularity = 1;
     infiniteTail = 0;
-    // The six circuit filters of each channel's chain each delay by 127
-    // samples. Reporting the true 762 lets hosts with delay compensation keep
-    // the track aligned; reporting 0 would leave it late by that much.
-    latencySamples = 762.0f;
+    // The circuit filters answer without delay: the output is in time.
+    latencySamples = 0.0f;
     tailTimeMs = 500.0f;
     buttonLabels[0] = "B1";
     buttonLabels[1] = "B2";

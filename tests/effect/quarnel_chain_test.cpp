@@ -56,17 +56,25 @@ enum Kind
 const char* const kKindNames[kKinds] = {"tone stack",    "gain stage",    "input stage",
                                         "inter-stage A", "inter-stage B", "volume stage"};
 
-CCircuitFilter& filterOf(QuarnelProbe::Channel& channel, int kind)
+CZeroLatencyFilter& filterOf(QuarnelProbe::Channel& channel, int kind)
 {
-    CCircuitFilter* filters[kKinds] = {&channel.toneStack,  &channel.gsFilter,
-                                       &channel.inFilter,   &channel.isdFilterA,
-                                       &channel.isdFilterB, &channel.volumeFilter};
+    CZeroLatencyFilter* filters[kKinds] = {&channel.toneStack,  &channel.gsFilter,
+                                           &channel.inFilter,   &channel.isdFilterA,
+                                           &channel.isdFilterB, &channel.volumeFilter};
     return *filters[kind];
 }
 
 std::vector<double> tapsOf(const CCircuitFilter& filter)
 {
     return {filter.getTaps(), filter.getTaps() + filter.getLength()};
+}
+
+std::vector<double> tapsOf(const CZeroLatencyFilter& filter)
+{
+    std::vector<double> taps(static_cast<size_t>(filter.getLength()));
+    for (int32_t i = 0; i < filter.getLength(); ++i)
+        taps[static_cast<size_t>(i)] = filter.getTap(i);
+    return taps;
 }
 
 // Gives every filter a design the effect's controls would not give it, so a
@@ -314,22 +322,22 @@ TEST(QuarnelChain, InputBelowOnePicoIsSilence)
     EXPECT_EQ(fromTiny.right, fromZero.right);
 }
 
-TEST(QuarnelChain, OutputLagsTheInputByTheReportedLatency)
+TEST(QuarnelChain, OutputIsInTimeWithTheInput)
 {
     QuarnelProbe effect;
-    ASSERT_EQ(effect.latencySamples, 762.0f);
+    ASSERT_EQ(effect.latencySamples, 0.0f);
     std::vector<float> click(1000, 0.0f);
     click[0] = 0.5f;
     const Stereo out = run(effect, click, click, 2);
     QuarnelProbe quiet;
     const Stereo silent = run(quiet, std::vector<float>(1000, 0.0f), std::vector<float>(1000), 2);
-    // Until then only the transforms' rounding may differ; at frame 762 the
-    // click itself arrives.
-    float before = 0.0f;
-    for (int n = 0; n < 762; ++n)
-        before = std::max(before, std::fabs(out.left[n] - silent.left[n]));
-    EXPECT_LT(before, 1e-7f);
-    EXPECT_GT(std::fabs(out.left[762] - silent.left[762]), 1e-4f);
+    // The click answers at once and its response peaks within a partition.
+    EXPECT_GT(std::fabs(out.left[0] - silent.left[0]), 1e-6f);
+    size_t peak = 0;
+    for (size_t n = 0; n < out.left.size(); ++n)
+        if (std::fabs(out.left[n] - silent.left[n]) > std::fabs(out.left[peak] - silent.left[peak]))
+            peak = n;
+    EXPECT_LT(peak, 64u);
 }
 
 TEST(QuarnelChain, CircuitChangeLeavesTheSoundUnchanged)

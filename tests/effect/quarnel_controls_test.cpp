@@ -176,7 +176,7 @@ TEST(QuarnelControls, BaseSettings)
     EXPECT_FALSE(effect.processWholeBuffers);
     EXPECT_EQ(effect.sampleAccurateControls, 0);
     EXPECT_EQ(effect.updateGranularity, 1);
-    EXPECT_EQ(effect.latencySamples, 762.0f);
+    EXPECT_EQ(effect.latencySamples, 0.0f);
     EXPECT_EQ(effect.tailTimeMs, 500.0f);
     EXPECT_EQ(effect.infiniteTail, 0);
     EXPECT_STREQ(effect.buttonLabels[2], "B3");
