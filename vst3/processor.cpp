@@ -64,7 +64,6 @@ Processor::Processor() : Processor([] { return std::unique_ptr<CPlugIn>(new CQua
 Processor::Processor(EffectMaker maker) : makeEffect(std::move(maker))
 {
     createEffect();
-    dryDelay.setLength(reportedLatency);
     allocateBlockBuffers(processSetup.maxSamplesPerBlock);
 }
 
@@ -119,10 +118,7 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context)
         addEventInput(STR16("Event Input"), 16);
 
         if (effect == nullptr)
-        {
             createEffect();
-            dryDelay.setLength(reportedLatency);
-        }
         if (effect != nullptr)
         {
             midiEventList = std::make_unique<CVSTMidiEventList>(effect.get());
@@ -292,7 +288,7 @@ tresult PLUGIN_API Processor::getParameterInfo(int32 index, ParameterInfo& info)
 void Processor::allocateBlockBuffers(int32 maxBlockSize)
 {
     const size_t length = static_cast<size_t>(std::max<int32>(maxBlockSize, 1));
-    for (int channel = 0; channel < DryDelay::kChannels; ++channel)
+    for (int channel = 0; channel < kMaxChannels; ++channel)
     {
         silentInput[channel].assign(length, 0.0f);
         discardOutput[channel].assign(length, 0.0f);
@@ -313,16 +309,12 @@ tresult PLUGIN_API Processor::setActive(TBool state)
     if (!state)
         return kResultOk;
     if (effect == nullptr)
-    {
         createEffect();
-        dryDelay.setLength(reportedLatency);
-    }
     if (effect != nullptr)
     {
         EffectLockGuard guard(effectLock);
         prepareEffect();
     }
-    dryDelay.clear();
     return kResultOk;
 }
 
@@ -332,10 +324,7 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk)
         return kResultFalse;
     if (effect == nullptr)
-    {
         createEffect();
-        dryDelay.setLength(reportedLatency);
-    }
     const tresult result = SingleComponentEffect::setupProcessing(setup);
     if (result != kResultOk)
         return result;
@@ -365,7 +354,7 @@ tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int
         if (numIns != 1 || inputs[0] != outputs[0])
             return kResultFalse;
         const int32 channels = SpeakerArr::getChannelCount(outputs[0]);
-        if (channels < 1 || channels > DryDelay::kChannels)
+        if (channels < 1 || channels > kMaxChannels)
             return kResultFalse;
     }
     return SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, 1);

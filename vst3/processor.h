@@ -4,7 +4,6 @@
 #include "editor/guiviewmessage.h"
 #include "framework/plugin.h"
 #include "gui/vst3editordelegate.h"
-#include "vst3/drydelay.h"
 #include "vst3/effectlock.h"
 #include "vst3/midieventlist.h"
 #include "vst3/paramupdatequeue.h"
@@ -25,6 +24,9 @@ namespace Steinberg::Vst::Duzi2ZAZ3
 
 struct ComponentState;
 
+// The effect runs frames of at most two channels.
+inline constexpr int32 kMaxChannels = 2;
+
 // The plug-in's one VST 3 component: audio processor and edit controller in
 // one object. It owns the effect (CQuarnel) and adapts every host call to the
 // effect's interface, reading what it needs from the effect's control list:
@@ -40,9 +42,10 @@ struct ComponentState;
 // Threads: process runs on the host's audio thread; everything else on its
 // user-interface thread. Whatever changes or reads the effect off the audio
 // thread (program change, setState, getState, set-up) takes `effectLock`;
-// process only tries it and, when it is taken, plays the block dry (delayed
-// by the latency, like bypass) and keeps the block's parameter changes for
-// the next block. The audio thread never waits and never allocates.
+// process only tries it and, when it is taken, plays the block dry (like
+// bypass: the effect is in time with its input, so dry is the input as it
+// is) and keeps the block's parameter changes for the next block. The audio
+// thread never waits and never allocates.
 class Processor : public SingleComponentEffect,
                   public IMidiMapping,
                   public IUnitInfo,
@@ -196,12 +199,11 @@ private:
     GuiViewMessage editorMessage{};
 
     EffectLock effectLock;
-    DryDelay dryDelay;
     // Silent input for effects without audio input, and a discard target for
     // output channels the host did not pass; each as long as the largest
     // block announced.
-    std::vector<float> silentInput[DryDelay::kChannels];
-    std::vector<float> discardOutput[DryDelay::kChannels];
+    std::vector<float> silentInput[kMaxChannels];
+    std::vector<float> discardOutput[kMaxChannels];
     // Parameter changes of blocks played while the effect was taken;
     // capacity fixed at initialize.
     std::vector<std::pair<ParamID, ParamValue>> deferredChanges;

@@ -24,7 +24,7 @@ namespace
 // such an input reads as silence and such an output is not written.
 struct BusChannels
 {
-    float* channel[DryDelay::kChannels] = {};
+    float* channel[kMaxChannels] = {};
 
     BusChannels(const ProcessData& data, bool input, int32 bus)
     {
@@ -32,7 +32,7 @@ struct BusChannels
         const AudioBusBuffers* buses = input ? data.inputs : data.outputs;
         if (buses == nullptr || bus >= busCount || buses[bus].channelBuffers32 == nullptr)
             return;
-        const int32 count = std::min<int32>(buses[bus].numChannels, DryDelay::kChannels);
+        const int32 count = std::min<int32>(buses[bus].numChannels, kMaxChannels);
         for (int32 c = 0; c < count; ++c)
             channel[c] = buses[bus].channelBuffers32[c];
     }
@@ -109,8 +109,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
 
     SpeakerArrangement arrangement = 0;
     getBusArrangement(kOutput, 0, arrangement);
-    const int32 channels =
-        std::min<int32>(SpeakerArr::getChannelCount(arrangement), DryDelay::kChannels);
+    const int32 channels = std::min<int32>(SpeakerArr::getChannelCount(arrangement), kMaxChannels);
     const bool hasOutputs = data.numOutputs > 0 && data.outputs != nullptr;
     const bool hasInputs = effect->outputOnly || (data.numInputs > 0 && data.inputs != nullptr);
     const bool hasAudio = hasOutputs && hasInputs;
@@ -344,11 +343,7 @@ void Processor::playDry(ProcessData& data, int32 channels)
     for (int32 frame = 0; frame < data.numSamples; ++frame)
     {
         for (int32 c = 0; c < channels; ++c)
-        {
-            const float dry = silent ? 0.0f : input.read(c, frame);
-            output.write(c, frame, dryDelay.process(c, dry));
-        }
-        dryDelay.advance();
+            output.write(c, frame, silent ? 0.0f : input.read(c, frame));
     }
 }
 
@@ -368,9 +363,9 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
     bool hasEvent =
         events != nullptr && events->getEventCount() > 0 && events->getEvent(0, event) == kResultOk;
 
-    float inputFrame[DryDelay::kChannels] = {};
-    float outputFrame[DryDelay::kChannels] = {};
-    float sideFrame[DryDelay::kChannels] = {};
+    float inputFrame[kMaxChannels] = {};
+    float outputFrame[kMaxChannels] = {};
+    float sideFrame[kMaxChannels] = {};
     AuxInputRecord aux;
     for (int32 frame = 0; frame < data.numSamples; ++frame)
     {
@@ -398,11 +393,7 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
                              static_cast<uint32_t>(channels));
 
         for (int32 c = 0; c < channels; ++c)
-        {
-            dryDelay.process(c, inputFrame[c]);
             output.write(c, frame, outputFrame[c]);
-        }
-        dryDelay.advance();
 
         ++info.samplePosition;
         if (effect->sampleRate > 0)
@@ -425,15 +416,6 @@ void Processor::processWholeBuffers(ProcessData& data, int32 channels)
         effect->processAuxInput(&aux);
     }
 
-    // The dry line hears the input before the effect may overwrite it in
-    // place.
-    for (int32 frame = 0; frame < data.numSamples; ++frame)
-    {
-        for (int32 c = 0; c < channels; ++c)
-            dryDelay.process(c, effect->outputOnly ? 0.0f : input.read(c, frame));
-        dryDelay.advance();
-    }
-
     // Channels the host did not pass are stood in for by silence (input) and
     // a discarded buffer (output), in pieces no longer than those buffers.
     bool standIns = effect->outputOnly;
@@ -444,8 +426,8 @@ void Processor::processWholeBuffers(ProcessData& data, int32 channels)
     for (int32 start = 0; start < data.numSamples; start += piece)
     {
         const int32 length = std::min(piece, data.numSamples - start);
-        float* inputs[DryDelay::kChannels] = {};
-        float* outputs[DryDelay::kChannels] = {};
+        float* inputs[kMaxChannels] = {};
+        float* outputs[kMaxChannels] = {};
         for (int32 c = 0; c < channels; ++c)
         {
             if (effect->outputOnly || input.channel[c] == nullptr)

@@ -8,6 +8,7 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,10 +26,10 @@ bool allFinite(const Audio& audio)
     return true;
 }
 
-double energy(const std::vector<float>& channel, size_t from)
+double energy(const std::vector<float>& channel)
 {
     double sum = 0.0;
-    for (size_t i = from; i < channel.size(); ++i)
+    for (size_t i = 0; i < channel.size(); ++i)
         sum += static_cast<double>(channel[i]) * channel[i];
     return sum;
 }
@@ -83,7 +84,7 @@ TEST(HostProcessing, OffersOneStereoPathAndAnEventInput)
     EXPECT_EQ(current, SpeakerArr::kMono);
 }
 
-TEST(HostProcessing, ReportsLatencyAndTailAndRefusesDoubles)
+TEST(HostProcessing, ReportsNoLatencyAndTheTailAndRefusesDoubles)
 {
     Plugin plugin;
     EXPECT_EQ(plugin.processor->canProcessSampleSize(kSample32), kResultTrue);
@@ -91,12 +92,28 @@ TEST(HostProcessing, ReportsLatencyAndTailAndRefusesDoubles)
     ProcessSetup doubles{kRealtime, kSample64, 512, 48000.0};
     EXPECT_EQ(plugin.processor->setupProcessing(doubles), kResultFalse);
 
-    EXPECT_EQ(plugin.processor->getLatencySamples(), static_cast<uint32>(kLatency));
+    EXPECT_EQ(plugin.processor->getLatencySamples(), 0u);
     plugin.activate(48000.0);
     EXPECT_EQ(plugin.processor->getTailSamples(), 24000u);
     plugin.activate(44100.0);
     EXPECT_EQ(plugin.processor->getTailSamples(), 22050u);
-    EXPECT_EQ(plugin.processor->getLatencySamples(), static_cast<uint32>(kLatency));
+    EXPECT_EQ(plugin.processor->getLatencySamples(), 0u);
+}
+
+TEST(HostProcessing, AClicksResponsePeaksWithinItsFirst64Samples)
+{
+    Plugin plugin;
+    plugin.activate();
+    Audio click(2, std::vector<float>(2048, 0.0f));
+    click[0][0] = click[1][0] = 0.5f;
+    const Audio out = plugin.processInBlocks(click, 512);
+    for (const auto& channel : out)
+    {
+        const auto peak = std::max_element(channel.begin(), channel.end(),
+                                           [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        EXPECT_GT(std::fabs(*peak), 1e-3f);
+        EXPECT_LT(peak - channel.begin(), 64);
+    }
 }
 
 TEST(HostProcessing, ProcessesAudioThroughTheFuzz)
@@ -107,10 +124,10 @@ TEST(HostProcessing, ProcessesAudioThroughTheFuzz)
     const Audio out = plugin.processInBlocks(in, 256);
     ASSERT_TRUE(allFinite(out));
     for (const auto& channel : out)
-        EXPECT_GT(energy(channel, kLatency), 1e-3);
+        EXPECT_GT(energy(channel), 1e-3);
 }
 
-TEST(HostProcessing, BypassPlaysTheInputDelayedByTheLatency)
+TEST(HostProcessing, BypassPlaysTheInputAsItIs)
 {
     Plugin plugin;
     plugin.activate();
@@ -126,7 +143,7 @@ TEST(HostProcessing, BypassPlaysTheInputDelayedByTheLatency)
     const Audio out = plugin.process(tail, extras);
     for (size_t c = 0; c < 2; ++c)
         for (size_t i = 0; i < out[c].size(); ++i)
-            ASSERT_EQ(out[c][i], in[c][2048 + i - kLatency]) << "channel " << c << " frame " << i;
+            ASSERT_EQ(out[c][i], in[c][2048 + i]) << "channel " << c << " frame " << i;
 }
 
 TEST(HostProcessing, MissingInputChannelsReadAsSilence)
@@ -140,9 +157,9 @@ TEST(HostProcessing, MissingInputChannelsReadAsSilence)
     extras.inputChannels = 1; // a stereo bus, but the host passes one channel
     const Audio in = noise(2, 2048, 5);
     const Audio out = plugin.process(in, extras);
-    for (size_t i = kLatency; i < out[0].size(); ++i)
+    for (size_t i = 0; i < out[0].size(); ++i)
     {
-        ASSERT_EQ(out[0][i], in[0][i - kLatency]) << i;
+        ASSERT_EQ(out[0][i], in[0][i]) << i;
         ASSERT_EQ(out[1][i], 0.0f) << i;
     }
 

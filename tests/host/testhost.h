@@ -31,7 +31,6 @@ inline constexpr ParamID kBypassId = 0x808;
 inline constexpr ParamID kPresetsId = 0x70727374;
 inline constexpr ParamID kJoystickXId = 0x8005;
 inline constexpr ParamID kJoystickYId = 0x8006;
-inline constexpr int32 kLatency = 762;
 
 std::string ascii(const TChar* text);
 

@@ -209,30 +209,47 @@ TEST_F(Render, InterruptedRenderLeavesTheEarlierFileAndNoTemporary)
     EXPECT_EQ(files(), (std::vector<std::string>{"keep.wav", "long.wav"}));
 }
 
-TEST_F(Render, OutputIsAlignedWithTheInputAndFollowedByTheTail)
+TEST_F(Render, OutputIsInTimeWithTheInputAndFollowedByTheTail)
 {
-    const Audio input = tone(2, 44100, 0.5);
+    // Half a second of silence, and the same with a click a quarter second in.
+    // The chain hums on its own at first (the clipping curves are not zero at
+    // zero), so the click's response is the difference of the two renders.
+    Audio silence = tone(2, 44100, 0.5);
+    std::fill(silence.samples.begin(), silence.samples.end(), 0.0f);
+    Audio input = silence;
+    const long long click = 11025;
+    input.samples[click * 2] = input.samples[click * 2 + 1] = 0.5f;
+    writeAudio(path("silence.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, silence);
     writeAudio(path("in.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, input);
 
-    ASSERT_EQ(render({path("in.flac"), path("aligned.aiff")}).status, 0);
-    const Result raw = render({"--no-align", path("in.flac"), path("raw.wav")});
-    ASSERT_EQ(raw.status, 0) << raw.err;
-    EXPECT_EQ(raw.err, "") << "short renders show no progress";
+    const Result result = render({path("in.flac"), path("out.aiff")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "") << "short renders show no progress";
+    ASSERT_EQ(render({path("silence.flac"), path("hum.aiff")}).status, 0);
+    const Result noAlign = render({"--no-align", path("in.flac"), path("raw.wav")});
+    EXPECT_NE(noAlign.status, 0) << "there is no delay left to keep";
 
-    const Audio aligned = readAudio(path("aligned.aiff"));
-    const Audio delayed = readAudio(path("raw.wav"));
-    EXPECT_EQ(aligned.channels, 2);
-    EXPECT_EQ(aligned.rate, 44100);
-    EXPECT_EQ(aligned.frames(), input.frames() + 22050) << "the input plus 500 ms of tail";
-    ASSERT_EQ(delayed.frames(), aligned.frames());
-    // Both files hold 24-bit samples of the same chain; the aligned one starts
-    // 762 frames later in its output.
-    double worst = 0.0;
-    for (long long n = 0; n + 762 < aligned.frames(); ++n)
-        for (int c = 0; c < 2; ++c)
-            worst = std::max(worst, std::fabs(double(aligned.samples[n * 2 + c]) -
-                                              delayed.samples[(n + 762) * 2 + c]));
-    EXPECT_LT(worst, 1e-6);
+    const Audio output = readAudio(path("out.aiff"));
+    const Audio hum = readAudio(path("hum.aiff"));
+    EXPECT_EQ(output.channels, 2);
+    EXPECT_EQ(output.rate, 44100);
+    EXPECT_EQ(output.frames(), input.frames() + 22050) << "the input plus 500 ms of tail";
+    ASSERT_EQ(hum.frames(), output.frames());
+    // Nothing before the click; its response peaks within its first 64 frames.
+    auto response = [&](long long n) { return std::fabs(output.samples[n * 2] - hum.samples[n * 2]); };
+    long long peak = 0;
+    for (long long n = 0; n < output.frames(); ++n)
+    {
+        if (n < click)
+        {
+            ASSERT_EQ(response(n), 0.0f) << n;
+        }
+        if (response(n) > response(peak))
+            peak = n;
+    }
+    EXPECT_GT(response(peak), 1e-3f);
+    EXPECT_GE(peak, click);
+    EXPECT_LT(peak, click + 64);
 }
 
 TEST_F(Render, ItemsByNameOrNumberAndPresetsByNameOrNumberAgree)

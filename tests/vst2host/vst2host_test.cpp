@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -374,6 +375,30 @@ TEST_F(Vst2Host, Vst2AudioEqualsVst3AudioForTheSameSettings)
     }
     EXPECT_EQ(largestDifference, 0.0);
     EXPECT_GT(outputEnergy, 1e-3) << "the comparison needs sound, not silence";
+}
+
+TEST_F(Vst2Host, ReportsNoDelayAndAClicksResponsePeaksWithinItsFirst64Samples)
+{
+    dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+    dispatch(effSetBlockSize, 0, kBlockSize);
+    dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(effect->initialDelay, 0);
+
+    std::vector<float> left(kBlockSize), right(kBlockSize), outLeft(kBlockSize), outRight(kBlockSize);
+    left[0] = right[0] = 0.5f;
+    float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {outLeft.data(), outRight.data()};
+    std::vector<float> response;
+    for (int block = 0; block * kBlockSize < 2048; ++block)
+    {
+        effect->processReplacing(effect, inputs, outputs, kBlockSize);
+        response.insert(response.end(), outLeft.begin(), outLeft.end());
+        left[0] = right[0] = 0.0f;
+    }
+    const auto peak = std::max_element(response.begin(), response.end(),
+                                       [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_GT(std::fabs(*peak), 1e-3f);
+    EXPECT_LT(peak - response.begin(), 64);
 }
 
 TEST_F(Vst2Host, AutomationOnTheAudioThreadAndProgramChangesOnTheUserInterfaceThreadMeetSafely)

@@ -122,7 +122,6 @@ void renderOne(const RenderOptions& options, int preset,
 
     SoundFileWriter writer(output, source->channels(), source->sampleRate(), encoding);
     RenderJob job(*source, effect, writer);
-    job.setAligned(options.align);
     job.setProgress(options.progress, label);
     job.run();
     writer.commit();

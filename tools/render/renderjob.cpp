@@ -46,7 +46,6 @@ void RenderJob::run()
     effect.sampleRate = rate;
     effect.prepare();
 
-    const long long delay = aligned ? std::llround(effect.latencySamples) : 0;
     const long long tail = std::llround(effect.tailTimeMs * 0.001 * rate);
     const long long inputFrames = source.frames();
     const long long outputFrames = inputFrames + tail;
@@ -60,7 +59,6 @@ void RenderJob::run()
     // tails would otherwise slow it down many times over.
     ScopedDenormalGuard denormalGuard;
 
-    long long processed = 0; // frames fed to the effect
     long long written = 0;
     bool sourceEnded = false;
     while (written < outputFrames)
@@ -74,8 +72,7 @@ void RenderJob::run()
             // Past the input's end the chain is fed silence to let its tail out.
             std::fill(input.begin() + got * channels, input.end(), 0.0f);
         }
-        long long kept = 0;
-        for (long long n = 0; n < kChunkFrames; ++n, ++processed)
+        for (long long n = 0; n < kChunkFrames; ++n)
         {
             float inFrame[2] = {input[static_cast<size_t>(n * channels)],
                                 channels == 2 ? input[static_cast<size_t>(n * channels + 1)]
@@ -83,13 +80,10 @@ void RenderJob::run()
             float outFrame[2] = {0.0f, 0.0f};
             effect.processFrame(inFrame, outFrame, static_cast<uint32_t>(channels),
                                 static_cast<uint32_t>(channels));
-            if (processed < delay)
-                continue;
             for (int c = 0; c < channels; ++c)
-                output[static_cast<size_t>(kept * channels + c)] = outFrame[c];
-            ++kept;
+                output[static_cast<size_t>(n * channels + c)] = outFrame[c];
         }
-        kept = std::min(kept, outputFrames - written);
+        const long long kept = std::min(kChunkFrames, outputFrames - written);
         writer.write(output.data(), kept);
         written += kept;
         progress.update(written);

@@ -6,15 +6,14 @@ class CPlugIn;
 class SoundFileWriter;
 
 // Runs an audio source through a prepared effect frame by frame and writes the
-// result: the input's length followed by the effect's tail. When aligned, the
-// chain's delay (the effect's latency) is dropped from the start so the
-// output lines up with the input sample for sample.
+// result: the input's length followed by the effect's tail. The effect is in
+// time with its input, so the output's first frame answers the input's
+// first.
 class RenderJob
 {
 public:
     RenderJob(AudioSource& source, CPlugIn& effect, SoundFileWriter& writer);
 
-    void setAligned(bool aligned) { this->aligned = aligned; }
     void setProgress(bool shown, const char* label)
     {
         progressShown = shown;
@@ -33,7 +32,6 @@ private:
     AudioSource& source;
     CPlugIn& effect;
     SoundFileWriter& writer;
-    bool aligned = true;
     bool progressShown = true;
     const char* progressLabel = "rendering";
 };

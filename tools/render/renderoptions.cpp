@@ -14,7 +14,6 @@ enum LongOnly
     kListControls,
     kAllPresets,
     kFormat,
-    kNoAlign,
 };
 
 const option kOptions[] = {
@@ -24,7 +23,6 @@ const option kOptions[] = {
     {"list-controls", no_argument, nullptr, kListControls},
     {"all-presets", required_argument, nullptr, kAllPresets},
     {"format", required_argument, nullptr, kFormat},
-    {"no-align", no_argument, nullptr, kNoAlign},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
@@ -47,7 +45,6 @@ const char* RenderOptions::usage()
            "      --all-presets FOLDER   render one file per factory preset into FOLDER\n"
            "      --format wav|flac|aiff type of the --all-presets files (default: the\n"
            "                             input's type, WAV for the riff)\n"
-           "      --no-align             keep the chain's delay instead of removing it\n"
            "  -q, --quiet                no progress bar\n"
            "      --list-presets         print the factory presets\n"
            "      --list-controls        print every control with range, default and items\n"
@@ -90,9 +87,6 @@ RenderOptions RenderOptions::parse(int argc, char** argv)
             options.format = optarg;
             if (options.format != "wav" && options.format != "flac" && options.format != "aiff")
                 throw RenderError("--format " + options.format + ": use wav, flac or aiff");
-            break;
-        case kNoAlign:
-            options.align = false;
             break;
         case ':':
             throw RenderError(std::string(argv[optind - 1]) + " needs a value");

@@ -28,8 +28,6 @@ struct RenderOptions
     // Container of the files RenderAllPresets writes: "wav", "flac" or "aiff";
     // empty for the input's own type (WAV for the demo).
     std::string format;
-    // Drop the chain's delay so that the output lines up with the input.
-    bool align = true;
     bool progress = true;
 
     // Throws RenderError for an unknown option, a missing argument or the
