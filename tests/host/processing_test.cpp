@@ -109,8 +109,9 @@ TEST(HostProcessing, AClicksResponsePeaksWithinItsFirst64Samples)
     const Audio out = plugin.processInBlocks(click, 512);
     for (const auto& channel : out)
     {
-        const auto peak = std::max_element(channel.begin(), channel.end(),
-                                           [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        const auto peak =
+            std::max_element(channel.begin(), channel.end(),
+                             [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_GT(std::fabs(*peak), 1e-3f);
         EXPECT_LT(peak - channel.begin(), 64);
     }

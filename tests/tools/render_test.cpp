@@ -236,7 +236,8 @@ TEST_F(Render, OutputIsInTimeWithTheInputAndFollowedByTheTail)
     EXPECT_EQ(output.frames(), input.frames() + 22050) << "the input plus 500 ms of tail";
     ASSERT_EQ(hum.frames(), output.frames());
     // Nothing before the click; its response peaks within its first 64 frames.
-    auto response = [&](long long n) { return std::fabs(output.samples[n * 2] - hum.samples[n * 2]); };
+    auto response = [&](long long n)
+    { return std::fabs(output.samples[n * 2] - hum.samples[n * 2]); };
     long long peak = 0;
     for (long long n = 0; n < output.frames(); ++n)
     {
