@@ -8,7 +8,7 @@
 namespace
 {
 
-// Doubles per vector of the head's multiply-add; its sums are a whole
+// Doubles per vector of the head's dot product; the history is a whole
 // number of them.
 constexpr int32_t kLanes = 8;
 typedef double Lanes __attribute__((vector_size(kLanes * sizeof(double))));
@@ -18,19 +18,26 @@ size_t at(int32_t i)
     return static_cast<size_t>(i);
 }
 
-// sums[k] += taps[k] * x over count entries, count a multiple of kLanes.
-// Cloned for AVX-512 and AVX2 with FMA and chosen at load time.
+// sum_j a[j] * b[j] over count entries, count a multiple of 2 kLanes. Two
+// sets of sums keep the additions from waiting on each other. Cloned for
+// AVX-512 and AVX2 with FMA and chosen at load time.
 ORVEX_DISPATCH_AVX512_AVX2
-void multiplyAdd(double* __restrict sums, const double* __restrict taps, double x, int32_t count)
+double dotProduct(const double* __restrict a, const double* __restrict b, int32_t count)
 {
-    for (int32_t j = 0; j < count; j += kLanes)
-    {
-        Lanes s, h;
-        std::memcpy(&s, sums + j, sizeof(Lanes));
-        std::memcpy(&h, taps + j, sizeof(Lanes));
-        s += h * x;
-        std::memcpy(sums + j, &s, sizeof(Lanes));
-    }
+    Lanes sums[2] = {};
+    for (int32_t j = 0; j < count; j += 2 * kLanes)
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            Lanes x, y;
+            std::memcpy(&x, a + j + k * kLanes, sizeof(Lanes));
+            std::memcpy(&y, b + j + k * kLanes, sizeof(Lanes));
+            sums[k] += x * y;
+        }
+    const Lanes s = sums[0] + sums[1];
+    double total = 0.0;
+    for (int32_t k = 0; k < kLanes; ++k)
+        total += s[k];
+    return total;
 }
 
 int32_t roundUpToVectors(int32_t n)
@@ -49,8 +56,9 @@ CZeroLatencyFilter::Layout CZeroLatencyFilter::layout(int32_t N, int32_t B, Timi
 
 template <class MakeTail>
 CZeroLatencyFilter::CZeroLatencyFilter(const Layout& shape, MakeTail makeTail)
-    : headLength(shape.head), pendingLength(roundUpToVectors(shape.head)), delay(shape.delay),
-      tail(makeTail(shape)), headTaps(at(pendingLength)), pending(at(2 * pendingLength)),
+    : headLength(shape.head), historyLength(roundUpToVectors(shape.head)), delay(shape.delay),
+      tail(makeTail(shape)), laterTaps(at(historyLength)), history(at(2 * historyLength)),
+      correction(at(historyLength)), tapChange(at(shape.head)), headTaps(at(shape.head)),
       headWindow(at(shape.head))
 {
     updateHead();
@@ -101,16 +109,42 @@ CZeroLatencyFilter::CZeroLatencyFilter(CCircuitFilter::VolumeStageKind kind, dou
 {
 }
 
-void CZeroLatencyFilter::addToPending(double x)
+double CZeroLatencyFilter::headDot(const double* window) const
 {
-    multiplyAdd(&pending[at(oldest)], headTaps.data(), x, pendingLength);
+    return dotProduct(window, laterTaps.data(), historyLength);
 }
 
 void CZeroLatencyFilter::updateHead()
 {
     const CImpulseBuffer& impulse = tail.getImpulse();
+    bool changed = false;
     for (int32_t i = 0; i < headLength; ++i)
-        headTaps[at(i)] = headWindow[at(i)] * outputScale * impulse[i];
+    {
+        const double next = headWindow[at(i)] * outputScale * impulse[i];
+        tapChange[at(i)] = headTaps[at(i)] - next;
+        changed = changed || headTaps[at(i)] != next;
+        headTaps[at(i)] = next;
+    }
+    if (!changed)
+        return;
+    headTap0 = headTaps[0];
+    headTap1 = headTaps[1];
+    for (int32_t k = 2; k < headLength; ++k)
+        laterTaps[at(historyLength + 1 - k)] = headTaps[at(k)];
+
+    // The next output (c, the next input) was formed ahead under the old
+    // taps but for tap 0, which is just what the inputs before c owe it.
+    // Output c + m, m >= 1, owes sum over k > m of tapChange[k] *
+    // x[c + m - k]; x[c - 1 - j] is history[last + historyLength - j].
+    const int32_t last = newest == 0 ? historyLength - 1 : newest - 1;
+    const double* recent = &history[at(last + historyLength)];
+    for (int32_t m = 1; m + 1 < headLength; ++m)
+    {
+        double owed = 0.0;
+        for (int32_t k = m + 1; k < headLength; ++k)
+            owed += tapChange[at(k)] * recent[m + 1 - k];
+        correction[at((newest + m) % historyLength)] += owed;
+    }
 }
 
 double CZeroLatencyFilter::getTap(int32_t i) const

@@ -18,13 +18,19 @@
 // convolution's remainder. Every design leaves the taps from N/2 on at zero,
 // so the tail convolves N/2 taps from 2B - 1, which covers all that are not.
 //
-// Tap changes: the head is a transposed FIR. Each input, as it arrives, is
-// multiplied by the head taps then in force and added to the sums of the next
-// 2B - 1 outputs; so new head taps apply to new inputs only, and the change
-// moves through the head within 2B - 1 samples instead of stepping at once.
-// The tail hands new taps over partition by partition as CCircuitFilter
-// does; after its hand-over time the output is the convolution with the new
-// taps alone.
+// Tap changes: new head taps apply to new inputs only, as in a transposed
+// FIR, so a change moves through the head within 2B - 1 samples instead of
+// stepping the output at once. The head is a direct-form FIR with the
+// current taps; a change adds, to the next 2B - 2 outputs, what the inputs
+// before it still owe under the old taps: sum over k > m of (old[k] -
+// new[k]) * x[c + m - k] for output c + m. The tail hands new taps over
+// partition by partition as CCircuitFilter does; after its hand-over time
+// the output is the convolution with the new taps alone.
+//
+// In the effect's chain each filter waits for the stage before it, so the
+// time from an input to its output counts, not only the work: all of the
+// head's sum but tap 0 times the input is formed one sample ahead, and an
+// input only passes one multiply-add on its way through the head.
 //
 // Built with Timing::Delayed the filter is CCircuitFilter alone with first
 // tap 0 and convolved length N: it then delays by 2B - 1 as that engine
@@ -67,11 +73,15 @@ public:
         tail.pushSample(x);
         if (headLength == 0)
             return;
-        addToPending(x);
-        headOutput = pending[oldest] + pending[oldest + pendingLength];
-        pending[oldest] = 0.0;
-        pending[oldest + pendingLength] = 0.0;
-        oldest = oldest + 1 == pendingLength ? 0 : oldest + 1;
+        headOutput = headTap0 * x + ahead;
+        // Output t + 1's head but tap 0: tap 1 on this input, taps 2 and up
+        // on the run of earlier inputs ending at the last one.
+        const int32_t next = newest + 1 == historyLength ? 0 : newest + 1;
+        ahead = headTap1 * x + headDot(&history[newest]) + correction[next];
+        correction[next] = 0.0;
+        history[newest] = x;
+        history[newest + historyLength] = x;
+        newest = next;
     }
     double getOutput() const { return headOutput + tail.getOutput(); }
 
@@ -105,24 +115,35 @@ private:
     static Layout layout(int32_t N, int32_t B, Timing timing);
     // makeTail(shape) returns the tail engine for the layout.
     template <class MakeTail> CZeroLatencyFilter(const Layout& shape, MakeTail makeTail);
-    // Head taps from the tail's impulse response, window and scale.
+    // Head taps from the tail's impulse response, window and scale; when
+    // they change, the correction for the inputs already taken.
     void updateHead();
-    // pending[oldest + k] += headTaps[k] * x over pendingLength entries.
-    void addToPending(double x);
+    // sum_j window[j] * laterTaps[j] over historyLength entries.
+    double headDot(const double* window) const;
 
     int32_t headLength;
-    int32_t pendingLength;
+    int32_t historyLength;
     int32_t delay;
     CCircuitFilter tail;
-    // The head taps, then zeros up to pendingLength.
+    // Head taps 0 and 1, and taps 2 .. 2B - 2 in reverse order behind zeros,
+    // lined up with the oldest-to-newest run of the last historyLength
+    // inputs before the newest: laterTaps[j] = tap historyLength + 1 - j.
+    double headTap0 = 0.0;
+    double headTap1 = 0.0;
+    std::vector<double> laterTaps;
+    // The last historyLength inputs, twice over so that the run ending at the
+    // newest is contiguous: input t sits at t mod historyLength and
+    // historyLength further; newest is where the next one goes.
+    std::vector<double> history;
+    int32_t newest = 0;
+    // The head's output for the next input, but tap 0's term.
+    double ahead = 0.0;
+    // What earlier inputs owe output t under head taps changed since, at
+    // t mod historyLength.
+    std::vector<double> correction;
+    // Old minus new head taps of a change.
+    std::vector<double> tapChange;
     std::vector<double> headTaps;
-    // The head's sums of the next pendingLength outputs, in two halves: the
-    // sum for output t + k (k < pendingLength) is kept at oldest + k, which
-    // is (t + k) mod pendingLength, in the second half when it wrapped. So
-    // adding an input is one contiguous run, and output t is the sum of its
-    // entries in both halves at oldest.
-    std::vector<double> pending;
-    int32_t oldest = 0;
     double headOutput = 0.0;
     std::vector<double> headWindow;
     double outputScale = 1.0;
