@@ -6,6 +6,8 @@
 //
 // Compare the x_realtime counters of BM_OrvexChain and BM_ZitaChain of one
 // run: this machine is shared, so only figures taken together are fair.
+// BM_DelayedOrvexChain is the same effect with its filters 127 samples late
+// each (no direct head), for what being in time costs.
 #include "dsp/circuitfilter.h"
 #include "effect/clipstage.h"
 #include "effect/gatedetector.h"
@@ -48,9 +50,17 @@ void reportRealTime(benchmark::State& state)
         static_cast<double>(state.iterations()) * kFrames / kRate, benchmark::Counter::kIsRate);
 }
 
-void BM_OrvexChain(benchmark::State& state)
+// The chain with its filters' delayed timing (the partitioned engine alone,
+// 762 samples late), for what being in time costs.
+class DelayedQuarnel : public CQuarnel
 {
-    CQuarnel effect;
+public:
+    DelayedQuarnel() : CQuarnel(CZeroLatencyFilter::Timing::Delayed) {}
+};
+
+template <class Effect> void runChain(benchmark::State& state)
+{
+    Effect effect;
     start(effect);
     const std::vector<float> left = noise(kFrames, 1);
     const std::vector<float> right = noise(kFrames, 2);
@@ -69,7 +79,18 @@ void BM_OrvexChain(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
     reportRealTime(state);
 }
+
+void BM_OrvexChain(benchmark::State& state)
+{
+    runChain<CQuarnel>(state);
+}
 BENCHMARK(BM_OrvexChain)->Unit(benchmark::kMillisecond);
+
+void BM_DelayedOrvexChain(benchmark::State& state)
+{
+    runChain<DelayedQuarnel>(state);
+}
+BENCHMARK(BM_DelayedOrvexChain)->Unit(benchmark::kMillisecond);
 
 // The first 1024 taps (all the non-zero ones) of each stage at the effect's
 // default controls, in chain order.
