@@ -37,17 +37,17 @@ std::vector<float> noise(size_t length, unsigned seed)
 }
 
 // Sets the effect up as a host does before its first block.
-void start(CQuarnel& effect)
+void start(CQuarnel& effect, int32_t rate = kRate)
 {
-    effect.sampleRate = kRate;
+    effect.sampleRate = rate;
     effect.initAfterCreate();
     effect.prepare();
 }
 
-void reportRealTime(benchmark::State& state)
+void reportRealTime(benchmark::State& state, int32_t rate = kRate)
 {
     state.counters["x_realtime"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kFrames / kRate, benchmark::Counter::kIsRate);
+        static_cast<double>(state.iterations()) * kFrames / rate, benchmark::Counter::kIsRate);
 }
 
 // The chain with its filters' delayed timing (the partitioned engine alone,
@@ -58,10 +58,12 @@ public:
     DelayedQuarnel() : CQuarnel(CZeroLatencyFilter::Timing::Delayed) {}
 };
 
+// kFrames stereo frames at the sample rate of the benchmark's argument.
 template <class Effect> void runChain(benchmark::State& state)
 {
+    const auto rate = static_cast<int32_t>(state.range(0));
     Effect effect;
-    start(effect);
+    start(effect, rate);
     const std::vector<float> left = noise(kFrames, 1);
     const std::vector<float> right = noise(kFrames, 2);
     ScopedDenormalGuard guard;
@@ -77,20 +79,20 @@ template <class Effect> void runChain(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(sum);
-    reportRealTime(state);
+    reportRealTime(state, rate);
 }
 
 void BM_OrvexChain(benchmark::State& state)
 {
     runChain<CQuarnel>(state);
 }
-BENCHMARK(BM_OrvexChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrvexChain)->Arg(kRate)->Arg(96000)->Unit(benchmark::kMillisecond);
 
 void BM_DelayedOrvexChain(benchmark::State& state)
 {
     runChain<DelayedQuarnel>(state);
 }
-BENCHMARK(BM_DelayedOrvexChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelayedOrvexChain)->Arg(kRate)->Unit(benchmark::kMillisecond);
 
 // The first 1024 taps (all the non-zero ones) of each stage at the effect's
 // default controls, in chain order.
