@@ -160,3 +160,67 @@ TEST(ZeroLatencyFilter, SettlesOnNewTapsWithinTheHandOver)
         }
     }
 }
+
+// Re-designs close together, the later ones inside the head's hand-over.
+// Against a twin of the tail engine plus a transposed FIR over the head taps
+// (each input added to the coming outputs under the taps in force when it
+// arrives), the output agrees at every sample: new head taps meet new
+// inputs only, however the changes overlap.
+TEST(ZeroLatencyFilter, HeadTapChangesMeetNewInputsOnly)
+{
+    constexpr int32_t kHead = 2 * kB - 1;
+    Filter filter(CCircuitFilter::kGainStage, 1.0, kFs, 0, kN, kB);
+    CCircuitFilter tail(CCircuitFilter::kGainStage, 1.0, kFs, 0, kN, kN / 2, kB, kHead);
+    std::vector<double> headTaps(kHead);
+    std::vector<double> pending(kHead);
+    double bound = 0.0;
+    auto change = [&](const std::function<void(Filter&)>& onFilter,
+                      const std::function<void(CCircuitFilter&)>& onTail)
+    {
+        onFilter(filter);
+        onTail(tail);
+        double sum = 0.0;
+        for (int32_t i = 0; i < kN; ++i)
+            sum += std::fabs(filter.getTap(i));
+        bound = std::max(bound, sum);
+        for (int32_t k = 0; k < kHead; ++k)
+            headTaps[static_cast<size_t>(k)] = filter.getTap(k);
+    };
+    change([](Filter& f) { f.setDecay(0.0, kFs); },
+           [](CCircuitFilter& f) { f.setDecay(0.0, kFs); });
+
+    const std::vector<double> x = noise(3000, 13);
+    const struct
+    {
+        long at;
+        std::function<void(Filter&)> onFilter;
+        std::function<void(CCircuitFilter&)> onTail;
+    } changes[] = {
+        {1203, [](Filter& f) { f.designGainStage(3, 0, 1, 0.8, kFs); },
+         [](CCircuitFilter& f) { f.designGainStage(3, 0, 1, 0.8, kFs); }},
+        {1240, [](Filter& f) { f.designGainStage(9, 1, 0, 0.2, kFs); },
+         [](CCircuitFilter& f) { f.designGainStage(9, 1, 0, 0.2, kFs); }},
+        {1241, [](Filter& f) { f.setOutputScale(0.6); },
+         [](CCircuitFilter& f) { f.setOutputScale(0.6); }},
+        {1300, [](Filter& f) { f.setDecay(2000.0, kFs); },
+         [](CCircuitFilter& f) { f.setDecay(2000.0, kFs); }},
+    };
+    size_t next = 0;
+    for (long t = 0; t < static_cast<long>(x.size()); ++t)
+    {
+        if (next < std::size(changes) && changes[next].at == t)
+        {
+            change(changes[next].onFilter, changes[next].onTail);
+            ++next;
+        }
+        const double in = x[static_cast<size_t>(t)];
+        for (int32_t k = 0; k < kHead; ++k)
+            pending[static_cast<size_t>(k)] += headTaps[static_cast<size_t>(k)] * in;
+        const double head = pending[0];
+        pending.erase(pending.begin());
+        pending.push_back(0.0);
+        tail.pushSample(in);
+        filter.pushSample(in);
+        ASSERT_NEAR(filter.getOutput(), head + tail.getOutput(), 1e-12 * bound) << "sample " << t;
+    }
+}
