@@ -58,7 +58,7 @@ template <class MakeTail>
 CZeroLatencyFilter::CZeroLatencyFilter(const Layout& shape, MakeTail makeTail)
     : headLength(shape.head), historyLength(roundUpToVectors(shape.head)), delay(shape.delay),
       tail(makeTail(shape)), laterTaps(at(historyLength)), history(at(2 * historyLength)),
-      correction(at(historyLength)), tapChange(at(shape.head)), headTaps(at(shape.head)),
+      correction(at(historyLength)), headTaps(at(shape.head)), tapChange(at(shape.head)),
       headWindow(at(shape.head))
 {
     updateHead();

@@ -104,7 +104,8 @@ public:
     int32_t getLength() const { return tail.getLength(); }
 
 private:
-    // Head length, convolved length of the tail and its first tap.
+    // Head length, convolved length of the tail, its first tap and the
+    // output's delay.
     struct Layout
     {
         int32_t head;
@@ -141,9 +142,9 @@ private:
     // What earlier inputs owe output t under head taps changed since, at
     // t mod historyLength.
     std::vector<double> correction;
-    // Old minus new head taps of a change.
-    std::vector<double> tapChange;
+    // The head taps in order, and old minus new ones of a change.
     std::vector<double> headTaps;
+    std::vector<double> tapChange;
     double headOutput = 0.0;
     std::vector<double> headWindow;
     double outputScale = 1.0;
