@@ -2,6 +2,7 @@
 // The editor zoomed as a whole: bitmaps from the copy that fits the zoom,
 // pictures of the zoomed size with the same content and sharp text, mouse
 // positions scaled back to the views, and the size the host is told.
+#include "glyphedges.h"
 #include "guitestsupport.h"
 
 #include "gui/cbitmap.h"
@@ -31,43 +32,6 @@ void writeStrip(const std::string& path, int scale, uint8_t base)
     image.writePNG(path);
 }
 
-// The widest edge of a glyph along the rows of `rect`: the largest run of
-// pixels whose green lies between the background's and the text's, from a
-// background pixel to a text pixel (runs along a stroke, between two
-// background pixels, are no edge).
-int widestEdge(const COffscreenContext& image, const CRect& rect, uint8_t backgroundGreen,
-               uint8_t textGreen)
-{
-    enum Kind
-    {
-        kBackground,
-        kBetween,
-        kText
-    };
-    int widest = 0;
-    for (auto y = static_cast<int32_t>(rect.top); y < rect.bottom; ++y)
-    {
-        Kind runStart = kBackground;
-        int run = 0;
-        for (auto x = static_cast<int32_t>(rect.left); x < rect.right; ++x)
-        {
-            const double t = (image.getPixel(x, y).green - backgroundGreen) /
-                             double(textGreen - backgroundGreen);
-            const Kind kind = t < 0.15 ? kBackground : t > 0.85 ? kText : kBetween;
-            if (kind == kBetween)
-            {
-                ++run;
-                continue;
-            }
-            if (run > 0 && kind != runStart)
-                widest = std::max(widest, run);
-            run = 0;
-            runStart = kind;
-        }
-    }
-    return widest;
-}
-
 // `image` enlarged twice, as a bitmap without a finer copy is: what
 // stretching the unzoomed picture would show.
 std::unique_ptr<COffscreenContext> stretchTwice(const COffscreenContext& image,
@@ -82,8 +46,8 @@ std::unique_ptr<COffscreenContext> stretchTwice(const COffscreenContext& image,
     return stretched;
 }
 
-constexpr uint8_t kPanelGreen = 0x20;
-constexpr uint8_t kOliveGreen = 0xC9;
+constexpr CColor kPanel(0x20, 0x20, 0x20);
+constexpr CColor kOlive(0xB2, 0xC9, 0x29);
 const CRect kHelloLabel(80, 40, 180, 56);
 } // namespace
 
@@ -169,12 +133,15 @@ TEST_F(ZoomedEditor, PictureHasTheZoomedSizeTheSameContentAndSharpText)
     EXPECT_EQ(zoomed->getPixel(180, 40), kToggleOff);
 
     // Text is drawn at the zoom, not stretched: a glyph's edge spans at most
-    // two pixels, where the stretched plain picture blurs it wider.
+    // two pixels (but for a few along shallow curves), where the stretched
+    // plain picture blurs it wider.
     const CRect label2x(kHelloLabel.left * 2, kHelloLabel.top * 2, kHelloLabel.right * 2,
                         kHelloLabel.bottom * 2);
-    EXPECT_LE(widestEdge(*zoomed, label2x, kPanelGreen, kOliveGreen), 2);
-    EXPECT_GT(widestEdge(*stretchTwice(*plain, resources), label2x, kPanelGreen, kOliveGreen), 2)
-        << "the measure must tell stretched text from sharp text";
+    const auto sharp = glyphEdgeWidths(*zoomed, label2x, kPanel, kOlive);
+    const auto stretched = glyphEdgeWidths(*stretchTwice(*plain, resources), label2x, kPanel, kOlive);
+    EXPECT_GT(sharp.size(), 20u) << "the label's text is where it is looked for";
+    EXPECT_GE(shareAtMost(sharp, 2), 0.95);
+    EXPECT_LT(shareAtMost(stretched, 2), 0.8) << "the measure must tell stretched text from sharp text";
 }
 
 TEST_F(ZoomedEditor, MouseInWindowPixelsReachesTheViewDrawnThere)
