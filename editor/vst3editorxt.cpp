@@ -87,6 +87,15 @@ tresult PLUGIN_API VST3EditorXT::setContentScaleFactor(ScaleFactor factor)
     return kResultTrue;
 }
 
+tresult PLUGIN_API VST3EditorXT::getSize(ViewRect* size)
+{
+    // While attached the timer does this, where asking the host for a new
+    // size is in order; a host measuring the view is not to be asked back.
+    if (!isAttached())
+        followZoomSetting();
+    return VST3Editor::getSize(size);
+}
+
 void VST3EditorXT::ZoomMenuListener::valueChanged(CControl* control)
 {
     const auto index = static_cast<size_t>(static_cast<COptionMenu*>(control)->getCurrentIndex());

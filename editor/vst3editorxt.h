@@ -55,6 +55,9 @@ public:
     // the new size.
     bool chooseZoom(double factor);
     tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
+    // A view kept while closed (as VST 2 hosts do) takes the instance's zoom
+    // of a restored project before the host measures it.
+    tresult PLUGIN_API getSize(ViewRect* size) override;
     VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CFrame* frame, const VSTGUI::CPoint& where,
                                           const VSTGUI::CButtonState& buttons) override;
 
