@@ -54,6 +54,8 @@ CBitmap::~CBitmap()
 {
     for (const Variant& variant : variants)
         cairo_surface_destroy(variant.surface);
+    if (scaledCopy.surface)
+        cairo_surface_destroy(scaledCopy.surface);
 }
 
 bool CBitmap::addBitmap(UTF8StringPtr name, double scaleFactor)
@@ -92,6 +94,30 @@ std::vector<double> CBitmap::getScaleFactors() const
     return factors;
 }
 
+CBitmap::Variant CBitmap::drawableFor(double contextScale) const
+{
+    const Variant& best = bestVariantFor(contextScale);
+    if (std::abs(best.scaleFactor - contextScale) < 1e-6)
+        return best;
+    if (scaledCopy.surface && scaledCopy.scaleFactor == contextScale)
+        return scaledCopy;
+    if (scaledCopy.surface)
+        cairo_surface_destroy(scaledCopy.surface);
+    const double ratio = contextScale / best.scaleFactor;
+    cairo_surface_t* copy = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32,
+        static_cast<int>(std::ceil(cairo_image_surface_get_width(best.surface) * ratio)),
+        static_cast<int>(std::ceil(cairo_image_surface_get_height(best.surface) * ratio)));
+    cairo_t* cr = cairo_create(copy);
+    cairo_scale(cr, ratio, ratio);
+    cairo_set_source_surface(cr, best.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    scaledCopy = {copy, contextScale};
+    return scaledCopy;
+}
+
 const CBitmap::Variant& CBitmap::bestVariantFor(double contextScale) const
 {
     // A hair of tolerance: a zoom of 2 computed through a transform may come
@@ -116,7 +142,7 @@ void CBitmap::draw(CDrawContext* context, const CRect& destination, const CPoint
 {
     if (!surface || destination.isEmpty())
         return;
-    const Variant& variant = bestVariantFor(context->getScaleFactor());
+    const Variant variant = drawableFor(context->getScaleFactor());
     paintVariant(context->getCairo(), variant.surface, variant.scaleFactor, destination, offset,
                  alpha * context->getGlobalAlpha());
 }
@@ -134,7 +160,7 @@ void CNinePartTiledBitmap::draw(CDrawContext* context, const CRect& destination,
         return;
     const CCoord width = getWidth();
     const CCoord height = getHeight();
-    const Variant& variant = bestVariantFor(context->getScaleFactor());
+    const Variant variant = drawableFor(context->getScaleFactor());
     const double pixels = variant.scaleFactor;
     // Source and destination columns and rows: fixed margin, repeated middle,
     // fixed margin. Sources are in units; the copy has `pixels` per unit.

@@ -19,7 +19,8 @@ class CDrawContext;
 // Besides the image itself it may hold finer copies of it ("knob#2x.png" with
 // twice the pixels each way). Its size is always that of the plain image;
 // when drawn onto a zoomed context it takes the nearest copy at least as fine
-// as the zoom (the finest when none is) and scales it down with good filtering.
+// as the zoom (the finest when none is) and scales it down with good
+// filtering.
 class CBitmap : public CBaseObject
 {
 public:
@@ -51,14 +52,22 @@ protected:
         cairo_surface_t* surface;
         double scaleFactor;
     };
-    // The copy to draw with on a context of `contextScale` pixels per unit.
-    const Variant& bestVariantFor(double contextScale) const;
+    // The copy to draw with on a context of `contextScale` pixels per unit:
+    // one of the copies when it matches the scale, else the nearest finer
+    // copy scaled to it once and kept, so that each draw is a plain copy of
+    // pixels (filtering a large strip on every draw would take longer than
+    // the editor's tick).
+    Variant drawableFor(double contextScale) const;
 
 private:
+    const Variant& bestVariantFor(double contextScale) const;
+
     UTF8String resourceName;
     // The plain image; also the first of `variants`.
     cairo_surface_t* surface = nullptr;
     std::vector<Variant> variants;
+    // The last copy made for a scale no copy matches.
+    mutable Variant scaledCopy{nullptr, 0};
 };
 
 // Margins of the fixed corners of a nine-part tiled bitmap.
