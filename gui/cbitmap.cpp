@@ -160,7 +160,9 @@ void CNinePartTiledBitmap::draw(CDrawContext* context, const CRect& destination,
         return;
     const CCoord width = getWidth();
     const CCoord height = getHeight();
-    const Variant variant = drawableFor(context->getScaleFactor());
+    // Each part is repeated from a copy as it is: a part cut from a copy
+    // scaled as a whole would carry its neighbours' colours into its edges.
+    const Variant& variant = bestVariantFor(context->getScaleFactor());
     const double pixels = variant.scaleFactor;
     // Source and destination columns and rows: fixed margin, repeated middle,
     // fixed margin. Sources are in units; the copy has `pixels` per unit.

@@ -58,10 +58,10 @@ protected:
     // pixels (filtering a large strip on every draw would take longer than
     // the editor's tick).
     Variant drawableFor(double contextScale) const;
-
-private:
+    // The nearest copy at least as fine as `contextScale`, else the finest.
     const Variant& bestVariantFor(double contextScale) const;
 
+private:
     UTF8String resourceName;
     // The plain image; also the first of `variants`.
     cairo_surface_t* surface = nullptr;
