@@ -6,6 +6,7 @@
 #include "guitestsupport.h"
 
 #include "gui/cbitmap.h"
+#include "gui/optionmenupopup.h"
 #include "gui/uidescription.h"
 
 #include <gtest/gtest.h>
@@ -146,27 +147,58 @@ TEST_F(ZoomedEditor, PictureHasTheZoomedSizeTheSameContentAndSharpText)
 
 TEST_F(ZoomedEditor, MouseInWindowPixelsReachesTheViewDrawnThere)
 {
-    controller->setKnobMode(Vst::kLinearMode);
-    ASSERT_TRUE(editor->setZoomFactor(2));
-    // The switch spans (80, 10)-(100, 30): (180, 40) in window pixels.
-    CPoint where(180, 40);
-    frame->platformOnMouseDown(where, CButtonState(kLButton));
-    frame->platformOnMouseUp(where, CButtonState(kLButton));
+    // The window reports pixels; each control must get the point of itself
+    // that is drawn there. Points below are in view units, sent as pixels.
+    constexpr double kZoom = 1.5;
+    ASSERT_TRUE(editor->setZoomFactor(kZoom));
+    const auto pixels = [](CCoord x, CCoord y) { return CPoint(x * kZoom, y * kZoom); };
+    const auto down = [&](CCoord x, CCoord y) {
+        CPoint at = pixels(x, y);
+        frame->platformOnMouseDown(at, CButtonState(kLButton));
+    };
+    const auto drag = [&](CCoord x, CCoord y) {
+        CPoint at = pixels(x, y);
+        frame->platformOnMouseMoved(at, CButtonState(kLButton));
+    };
+    const auto up = [&](CCoord x, CCoord y) {
+        CPoint at = pixels(x, y);
+        frame->platformOnMouseUp(at, CButtonState(kLButton));
+    };
+
+    // Switch (80, 10)-(100, 30).
+    down(90, 20);
+    up(90, 20);
     EXPECT_EQ(controller->getParamNormalized(kSwitch), 1.0);
 
-    // The knob centred at (40, 50), dragged up 40 units: 80 window pixels.
-    for (const auto& [x, y, kind] : {std::tuple{80, 100, 0}, {80, 60, 1}, {80, 20, 1}, {80, 20, 2}})
-    {
-        CPoint at(x, y);
-        if (kind == 0)
-            frame->platformOnMouseDown(at, CButtonState(kLButton));
-        else if (kind == 1)
-            frame->platformOnMouseMoved(at, CButtonState(kLButton));
-        else
-            frame->platformOnMouseUp(at, CButtonState(kLButton));
-    }
-    EXPECT_NEAR(controller->getParamNormalized(kGain), 0.7, 1e-6) << "as the same drag unzoomed";
+    // Knob centred at (40, 50), dragged up 40 units: as unzoomed, 0.5 -> 0.7.
+    controller->setKnobMode(Vst::kLinearMode);
+    down(40, 50);
+    drag(40, 30);
+    drag(40, 10);
+    up(40, 10);
+    EXPECT_NEAR(controller->getParamNormalized(kGain), 0.7, 1e-6);
     controller->setKnobMode(Vst::kCircularMode);
+
+    // The option menu's pop-up list, then its third entry.
+    down(120, 20);
+    auto* list = dynamic_cast<OptionMenuPopup*>(frame->getModalView());
+    ASSERT_NE(list, nullptr);
+    const CPoint gamma = list->entryRect(2).getCenter();
+    down(gamma.x, gamma.y);
+    EXPECT_NEAR(controller->getParamNormalized(kMode), 2.0 / 3.0, 1e-6);
+
+    // The pad (200, 90)-(260, 150), radius 10: x = (px - 205) / 50.
+    down(230, 105);
+    up(230, 105);
+    EXPECT_NEAR(controller->getParamNormalized(kPadX), 0.5, 1e-6);
+    EXPECT_NEAR(controller->getParamNormalized(kPadY), 0.2, 1e-6);
+
+    // The text edit (80, 90)-(180, 110) takes the keys after a click.
+    down(85, 95);
+    for (char c : std::string("25"))
+        key(c);
+    key(0, VKEY_RETURN);
+    EXPECT_NEAR(controller->getParamNormalized(kText), 0.25, 1e-9);
 }
 
 TEST_F(ZoomedEditor, HostScaleIsLimitedToTheSupportedZooms)
