@@ -145,12 +145,14 @@ TEST(EditorThroughHost, SnapshotToolDrawsTheFaceAtAScale)
     const fs::path picture = scratch("face-scaled.png");
     // Scale -> picture size; the editor's zooms only.
     const std::tuple<const char*, int, int> cases[] = {
-        {"2", 612, 852}, {"1.5", 459, 639}, {"3", 918, 1278}, {"0.5", 0, 0}, {"4", 0, 0}, {"nan", 0, 0}, {"x", 0, 0},
+        {"2", 612, 852}, {"1.5", 459, 639}, {"3", 918, 1278}, {"0.5", 0, 0},
+        {"4", 0, 0},     {"nan", 0, 0},     {"x", 0, 0},
     };
     for (const auto& [scale, width, height] : cases)
     {
-        const int status = runSnapshotTool("--scale " + std::string(scale) + " " + std::string(ORVEX_PLUGIN_PATH) +
-                                           " " + picture.string() + " 2>/dev/null");
+        const int status =
+            runSnapshotTool("--scale " + std::string(scale) + " " + std::string(ORVEX_PLUGIN_PATH) +
+                            " " + picture.string() + " 2>/dev/null");
         if (width == 0)
         {
             EXPECT_NE(status, 0) << scale;

@@ -94,7 +94,8 @@ protected:
         VSTGUI::setResourceBasePath(ORVEX_BUNDLE_RESOURCES);
         if (const char* previous = std::getenv("XDG_CONFIG_HOME"))
             savedConfigHome = previous;
-        configHome = fs::temp_directory_path() / ("orvex-zoom-config-" + std::to_string(::getpid()));
+        configHome =
+            fs::temp_directory_path() / ("orvex-zoom-config-" + std::to_string(::getpid()));
         fs::remove_all(configHome);
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     }
@@ -126,8 +127,9 @@ std::unique_ptr<VSTGUI::COffscreenContext> face(VST3EditorXT* editor, double sca
         if (label->getText() == "Guitar" && guitarLabel != nullptr)
         {
             const VSTGUI::CPoint centre = centreInFrame(label);
-            *guitarLabel = VSTGUI::CRect(centre.x - label->getWidth() / 2, centre.y - label->getHeight() / 2,
-                                         centre.x + label->getWidth() / 2, centre.y + label->getHeight() / 2);
+            *guitarLabel =
+                VSTGUI::CRect(centre.x - label->getWidth() / 2, centre.y - label->getHeight() / 2,
+                              centre.x + label->getWidth() / 2, centre.y + label->getHeight() / 2);
         }
     return frame->renderOffscreen(scale);
 }
@@ -143,8 +145,8 @@ TEST_F(EditorZoom, ViewSizesItselfByTheHostsScaleLimitedToOneToThree)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // Host scale -> size of the 306 x 426 face the host is told.
     const std::tuple<float, int32, int32> cases[] = {
-        {2.0f, 612, 852}, {1.5f, 459, 639}, {1.0f, 306, 426}, {0.0f, 306, 426},
-        {-3.0f, 306, 426}, {nan, 306, 426}, {3.0f, 918, 1278}, {8.0f, 918, 1278},
+        {2.0f, 612, 852},  {1.5f, 459, 639}, {1.0f, 306, 426},  {0.0f, 306, 426},
+        {-3.0f, 306, 426}, {nan, 306, 426},  {3.0f, 918, 1278}, {8.0f, 918, 1278},
     };
     for (const auto& [scale, width, height] : cases)
     {
@@ -185,9 +187,11 @@ TEST_F(EditorZoom, FaceAtTwiceTheScaleIsTheSameFaceWithSharpLabels)
     // middle of the label holds text; its sides show the group's frame.
     ASSERT_GT(label.getWidth(), 0);
     const VSTGUI::CPoint middle = label.getCenter();
-    const VSTGUI::CRect label2x((middle.x - 26) * 2, label.top * 2, (middle.x + 26) * 2, label.bottom * 2);
+    const VSTGUI::CRect label2x((middle.x - 26) * 2, label.top * 2, (middle.x + 26) * 2,
+                                label.bottom * 2);
     VSTGUI::CColor text;
-    VSTGUI::CColor background = zoomed->getPixel(static_cast<int32_t>(label2x.left), static_cast<int32_t>(label2x.top));
+    VSTGUI::CColor background =
+        zoomed->getPixel(static_cast<int32_t>(label2x.left), static_cast<int32_t>(label2x.top));
     for (VSTGUI::CTextLabel* each : viewsOfType<VSTGUI::CTextLabel>(editor->getFrame()))
         if (each->getText() == "Guitar")
             text = each->getFontColor();
@@ -252,7 +256,8 @@ TEST_F(EditorZoom, NoUsableDefaultLeavesTheHostsScale)
         Instance instance;
         instance.editor()->setContentScaleFactor(1.25f);
         const double expected = zoom == 0 ? 1.25 : zoom;
-        EXPECT_EQ(instance.size().getWidth(), std::lround(306 * expected)) << (content ? content : "no file");
+        EXPECT_EQ(instance.size().getWidth(), std::lround(306 * expected))
+            << (content ? content : "no file");
     }
 
     // An unwritable folder only means no default is kept; the pick holds.

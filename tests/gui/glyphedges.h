@@ -13,8 +13,9 @@ namespace guitest
 // each the run of pixels whose colour lies well between `background` and
 // `text`, going from a background pixel to a text pixel (a run along a
 // stroke, between two background pixels, is no edge). Sorted, narrowest first.
-inline std::vector<int> glyphEdgeWidths(const VSTGUI::COffscreenContext& image, const VSTGUI::CRect& rect,
-                                        const VSTGUI::CColor& background, const VSTGUI::CColor& text)
+inline std::vector<int> glyphEdgeWidths(const VSTGUI::COffscreenContext& image,
+                                        const VSTGUI::CRect& rect, const VSTGUI::CColor& background,
+                                        const VSTGUI::CColor& text)
 {
     enum Kind
     {
@@ -22,7 +23,8 @@ inline std::vector<int> glyphEdgeWidths(const VSTGUI::COffscreenContext& image, 
         kBetween,
         kText,
     };
-    const double axis[3] = {double(text.red - background.red), double(text.green - background.green),
+    const double axis[3] = {double(text.red - background.red),
+                            double(text.green - background.green),
                             double(text.blue - background.blue)};
     const double length = axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2];
     std::vector<int> widths;
@@ -34,9 +36,10 @@ inline std::vector<int> glyphEdgeWidths(const VSTGUI::COffscreenContext& image, 
         {
             const VSTGUI::CColor c = image.getPixel(x, y);
             // Where the pixel lies on the way from the background to the text.
-            const double t = ((c.red - background.red) * axis[0] + (c.green - background.green) * axis[1] +
-                              (c.blue - background.blue) * axis[2]) /
-                             length;
+            const double t =
+                ((c.red - background.red) * axis[0] + (c.green - background.green) * axis[1] +
+                 (c.blue - background.blue) * axis[2]) /
+                length;
             const Kind kind = t < 0.15 ? kBackground : t > 0.85 ? kText : kBetween;
             if (kind == kBetween)
             {
@@ -60,7 +63,8 @@ inline double shareAtMost(const std::vector<int>& widths, int pixels)
 {
     if (widths.empty())
         return 0;
-    const auto within = std::count_if(widths.begin(), widths.end(), [pixels](int w) { return w <= pixels; });
+    const auto within =
+        std::count_if(widths.begin(), widths.end(), [pixels](int w) { return w <= pixels; });
     return double(within) / double(widths.size());
 }
 

@@ -343,7 +343,8 @@ TEST_F(X11Editor, ZoomedKnobDragAndSwitchClickHitWhatIsDrawn)
     EXPECT_EQ(attributesOf(display, view).height, 400);
 
     // The knob (centre 40, 50) shows at (80, 100), its default frame 9.
-    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&] { return pixelRed(display, view, 80, 100) == 9 * kStripRedStep; }));
+    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&]
+                               { return pixelRed(display, view, 80, 100) == 9 * kStripRedStep; }));
     // The drag of the unzoomed test, in window pixels: twice as long.
     sendButton(display, view, ButtonPress, 80, 100, 0);
     sendMotion(display, view, 80, 60, Button1Mask);
@@ -353,9 +354,11 @@ TEST_F(X11Editor, ZoomedKnobDragAndSwitchClickHitWhatIsDrawn)
     sendButton(display, view, ButtonPress, 180, 40, 0);
     sendButton(display, view, ButtonRelease, 180, 40, Button1Mask);
     XFlush(display);
-    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&] { return controller->getParamNormalized(kSwitch) == 1.0; }));
+    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3),
+                               [&] { return controller->getParamNormalized(kSwitch) == 1.0; }));
     EXPECT_NEAR(controller->getParamNormalized(kGain), 0.7, 1e-6) << "the same change as unzoomed";
-    EXPECT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&] { return pixelRed(display, view, 80, 100) == 13 * kStripRedStep; }));
+    EXPECT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&]
+                               { return pixelRed(display, view, 80, 100) == 13 * kStripRedStep; }));
 
     EXPECT_EQ(editor->removed(), kResultOk);
     controller->setKnobMode(Vst::kCircularMode);
@@ -377,11 +380,13 @@ TEST_F(X11Editor, ZoomTheHostRefusesLeavesTheEditorAsItWas)
     EXPECT_EQ(attributesOf(display, view).width, 300);
 
     // Still usable at its old size: the switch at (90, 20) answers a click.
-    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&] { return pixelRed(display, view, 40, 50) == 9 * kStripRedStep; }));
+    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&]
+                               { return pixelRed(display, view, 40, 50) == 9 * kStripRedStep; }));
     sendButton(display, view, ButtonPress, 90, 20, 0);
     sendButton(display, view, ButtonRelease, 90, 20, Button1Mask);
     XFlush(display);
-    EXPECT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&] { return controller->getParamNormalized(kSwitch) == 1.0; }));
+    EXPECT_TRUE(runLoop.runFor(std::chrono::seconds(3),
+                               [&] { return controller->getParamNormalized(kSwitch) == 1.0; }));
 
     // An agreeing host gets the zoomed size.
     plugFrame.resizeAnswer = kResultTrue;

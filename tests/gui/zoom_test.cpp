@@ -139,10 +139,12 @@ TEST_F(ZoomedEditor, PictureHasTheZoomedSizeTheSameContentAndSharpText)
     const CRect label2x(kHelloLabel.left * 2, kHelloLabel.top * 2, kHelloLabel.right * 2,
                         kHelloLabel.bottom * 2);
     const auto sharp = glyphEdgeWidths(*zoomed, label2x, kPanel, kOlive);
-    const auto stretched = glyphEdgeWidths(*stretchTwice(*plain, resources), label2x, kPanel, kOlive);
+    const auto stretched =
+        glyphEdgeWidths(*stretchTwice(*plain, resources), label2x, kPanel, kOlive);
     EXPECT_GT(sharp.size(), 20u) << "the label's text is where it is looked for";
     EXPECT_GE(shareAtMost(sharp, 2), 0.95);
-    EXPECT_LT(shareAtMost(stretched, 2), 0.8) << "the measure must tell stretched text from sharp text";
+    EXPECT_LT(shareAtMost(stretched, 2), 0.8)
+        << "the measure must tell stretched text from sharp text";
 }
 
 TEST_F(ZoomedEditor, MouseInWindowPixelsReachesTheViewDrawnThere)
@@ -152,15 +154,18 @@ TEST_F(ZoomedEditor, MouseInWindowPixelsReachesTheViewDrawnThere)
     constexpr double kZoom = 1.5;
     ASSERT_TRUE(editor->setZoomFactor(kZoom));
     const auto pixels = [](CCoord x, CCoord y) { return CPoint(x * kZoom, y * kZoom); };
-    const auto down = [&](CCoord x, CCoord y) {
+    const auto down = [&](CCoord x, CCoord y)
+    {
         CPoint at = pixels(x, y);
         frame->platformOnMouseDown(at, CButtonState(kLButton));
     };
-    const auto drag = [&](CCoord x, CCoord y) {
+    const auto drag = [&](CCoord x, CCoord y)
+    {
         CPoint at = pixels(x, y);
         frame->platformOnMouseMoved(at, CButtonState(kLButton));
     };
-    const auto up = [&](CCoord x, CCoord y) {
+    const auto up = [&](CCoord x, CCoord y)
+    {
         CPoint at = pixels(x, y);
         frame->platformOnMouseUp(at, CButtonState(kLButton));
     };

@@ -525,7 +525,8 @@ TEST_F(Vst2Host, TheEditorRectAndTheHostWindowFollowTheZoom)
 
     Display* display = XOpenDisplay(xvfb.display().c_str());
     ASSERT_NE(display, nullptr);
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 612, 852, 0, 0, 0);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 612, 852, 0, 0, 0);
     XMapWindow(display, window);
     XSync(display, False);
     ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);

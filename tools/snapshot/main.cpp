@@ -78,7 +78,8 @@ int main(int argc, char** argv)
         return 1;
     }
     FUnknownPtr<Vst::Duzi2ZAZ3::IEditorSnapshot> snapshot(view);
-    const bool written = snapshot && snapshot->writeSnapshotAtScale(output.c_str(), scale) == kResultOk;
+    const bool written =
+        snapshot && snapshot->writeSnapshotAtScale(output.c_str(), scale) == kResultOk;
     view->release();
     if (!written)
     {
