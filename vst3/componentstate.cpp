@@ -103,8 +103,11 @@ bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass, f
         if (!written)
             return false;
     }
-    return out.writeInt16(bypass ? 1 : 0) && out.writeFloat(effect.getJoystickX()) &&
-           out.writeFloat(effect.getJoystickY()) && out.writeFloat(editorZoom);
+    if (!out.writeInt16(bypass ? 1 : 0) || !out.writeFloat(effect.getJoystickX()) ||
+        !out.writeFloat(effect.getJoystickY()))
+        return false;
+    // Trailing fields, each read back only when the stream holds it.
+    return out.writeFloat(editorZoom);
 }
 
 bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState& state)
