@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vst3/componentstate.h"
 
+#include "editor/editorzoom.h"
 #include "framework/plugin.h"
 
 #include "base/source/fstreamer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Steinberg::Vst::Duzi2ZAZ3
 {
@@ -46,9 +48,27 @@ float limitJoystick(float coordinate)
     return std::isnan(coordinate) ? 0.0f : std::clamp(coordinate, -1.0f, 1.0f);
 }
 
+// The editor zoom trails the joystick; older streams end before it, which
+// leaves none. A stream that stops inside it is cut, and refused.
+bool readEditorZoom(IBStreamer& in, ComponentState& state)
+{
+    unsigned char bytes[4] = {};
+    const TSize got = in.readRaw(bytes, sizeof bytes);
+    if (got == 0)
+        return true;
+    if (got != sizeof bytes)
+        return false;
+    const uint32 bits =
+        uint32(bytes[0]) | uint32(bytes[1]) << 8 | uint32(bytes[2]) << 16 | uint32(bytes[3]) << 24;
+    float zoom = 0.0f;
+    std::memcpy(&zoom, &bits, sizeof zoom);
+    state.editorZoom = EditorZoomSetting::limit(zoom);
+    return true;
+}
+
 } // namespace
 
-bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass)
+bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass, float editorZoom)
 {
     if (stream == nullptr)
         return false;
@@ -83,8 +103,11 @@ bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass)
         if (!written)
             return false;
     }
-    return out.writeInt16(bypass ? 1 : 0) && out.writeFloat(effect.getJoystickX()) &&
-           out.writeFloat(effect.getJoystickY());
+    if (!out.writeInt16(bypass ? 1 : 0) || !out.writeFloat(effect.getJoystickX()) ||
+        !out.writeFloat(effect.getJoystickY()))
+        return false;
+    // Trailing fields, each read back only when the stream holds it.
+    return out.writeFloat(editorZoom);
 }
 
 bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState& state)
@@ -153,6 +176,8 @@ bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState&
             return false;
         state.joystickX = limitJoystick(state.joystickX);
         state.joystickY = limitJoystick(state.joystickY);
+        if (!readEditorZoom(in, state))
+            return false;
     }
     return true;
 }

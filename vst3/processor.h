@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/editorzoom.h"
 #include "editor/guiviewmessage.h"
 #include "framework/plugin.h"
 #include "gui/vst3editordelegate.h"
@@ -142,6 +143,8 @@ public:
 
     // The effect, or null when it could not be created.
     CPlugIn* getEffect() const { return effect.get(); }
+    // The editor's zoom as this instance keeps it.
+    EditorZoomSetting& getEditorZoom() { return editorZoom; }
 
     OBJ_METHODS(Processor, SingleComponentEffect)
     DEFINE_INTERFACES
@@ -197,6 +200,7 @@ private:
     std::map<ProgramListID, IPtr<ProgramList>> programLists;
     UnitID selectedUnit = 0;
     GuiViewMessage editorMessage{};
+    EditorZoomSetting editorZoom;
 
     EffectLock effectLock;
     // Silent input for effects without audio input, and a discard target for

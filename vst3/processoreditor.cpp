@@ -11,7 +11,7 @@ namespace Steinberg::Vst::Duzi2ZAZ3
 
 IPlugView* PLUGIN_API Processor::createView(FIDString name)
 {
-    return createPlugInEditor(this, effect.get(), name);
+    return createPlugInEditor(this, effect.get(), name, &editorZoom);
 }
 
 VSTGUI::CView* Processor::createCustomView(VSTGUI::UTF8StringPtr name,

@@ -12,7 +12,7 @@ tresult PLUGIN_API Processor::getState(IBStream* state)
     if (effect == nullptr)
         return kResultFalse;
     EffectLockGuard guard(effectLock);
-    return writeComponentState(state, *effect, bypass) ? kResultOk : kResultFalse;
+    return writeComponentState(state, *effect, bypass, editorZoom.get()) ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API Processor::setState(IBStream* state)
@@ -35,6 +35,7 @@ void Processor::applyState(const ComponentState& state)
         if (state.present[position])
             effect->setPlain(static_cast<int32_t>(position), state.values[position]);
     bypass = state.bypass;
+    editorZoom.set(state.editorZoom);
     if (state.hasJoystick)
     {
         effect->setJoystickX(state.joystickX, true);
@@ -71,6 +72,8 @@ tresult PLUGIN_API Processor::setComponentState(IBStream* state)
                 EditController::setParamNormalized(id,
                                                    parameter->toNormalized(coordinate * 0.5 + 0.5));
     }
+    // The same instance as setState: the zoom is kept once, for the editor.
+    editorZoom.set(restored.editorZoom);
     runLinkedControlPass();
     return kResultOk;
 }

@@ -166,6 +166,24 @@ double changedFraction(const Image& strip, int frameHeight, int a, int b, int fi
     return double(changed) / total;
 }
 
+// Mean difference of light and alpha between `plain` and `fine` shrunk by
+// averaging `scale` x `scale` blocks, per pixel of `plain`.
+double meanShrunkDifference(const Image& plain, const Image& fine, int scale) {
+    double total = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            double light = 0, alpha = 0;
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx) {
+                    light += fine.light(scale * x + dx, scale * y + dy);
+                    alpha += fine.alpha(scale * x + dx, scale * y + dy);
+                }
+            const double area = scale * scale;
+            total += std::abs(light / area - plain.light(x, y)) + std::abs(alpha / area - plain.alpha(x, y));
+        }
+    return total / (double(plain.width) * plain.height);
+}
+
 // Direction of a knob's pointer in one frame, in degrees clockwise on
 // screen from 3 o'clock, mapped to [90, 450) so a 135..405 sweep is
 // continuous. The pointer is what moves: each pixel is compared with its
@@ -334,6 +352,36 @@ TEST(Bitmaps, EveryBitmapADescriptionNamesIsThereWithTheSizeItsViewsNeed) {
                 EXPECT_GE(image.height, h) << what;
             }
         });
+    }
+}
+
+TEST(Bitmaps, EveryBitmapComesAtTwiceAndThriceTheResolutionWithTheSamePicture) {
+    for (const char* name : {"vosk.uidesc", "vstgui.uidesc"}) {
+        SCOPED_TRACE(name);
+        const Description d(name);
+        ASSERT_NE(d.root, nullptr);
+        std::map<std::string, std::string> paths;
+        for (auto* b = d.root->FirstChildElement("bitmaps")->FirstChildElement("bitmap"); b;
+             b = b->NextSiblingElement("bitmap"))
+            paths[attribute(*b, "name")] = attribute(*b, "path");
+        int plainBitmaps = 0;
+        for (const auto& [bitmap, path] : paths) {
+            if (bitmap.find('#') != std::string::npos)
+                continue;
+            ++plainBitmaps;
+            const Image plain = Image::load(kResources / path);
+            for (const int scale : {2, 3}) {
+                const std::string copyName = bitmap + "#" + std::to_string(scale) + "x";
+                const auto copy = paths.find(copyName);
+                ASSERT_NE(copy, paths.end()) << copyName << " is not listed";
+                const Image fine = Image::load(kResources / copy->second);
+                ASSERT_EQ(fine.width, scale * plain.width) << copyName;
+                ASSERT_EQ(fine.height, scale * plain.height) << copyName;
+                // The same picture drawn finer: only edges and grain differ.
+                EXPECT_LT(meanShrunkDifference(plain, fine, scale), 8.0) << copyName;
+            }
+        }
+        EXPECT_EQ(paths.size(), 3u * plainBitmaps) << "copies of bitmaps that are not there";
     }
 }
 

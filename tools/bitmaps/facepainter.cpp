@@ -38,10 +38,14 @@ void applyHammertone(cairo_surface_t* surface) {
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    // The noise is laid out in units, so the finish looks alike at every resolution.
+    double scale = 1, unusedY = 1;
+    cairo_surface_get_device_scale(surface, &scale, &unusedY);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
         for (int x = 0; x < width; ++x) {
-            const double shade = 1.0 + 0.07 * valueNoise(x / 7.0, y / 7.0, 11) + 0.04 * valueNoise(x / 2.5, y / 2.5, 12);
+            const double u = x / scale, v = y / scale;
+            const double shade = 1.0 + 0.07 * valueNoise(u / 7.0, v / 7.0, 11) + 0.04 * valueNoise(u / 2.5, v / 2.5, 12);
             const std::uint32_t pixel = row[x];
             std::uint32_t out = pixel & 0xff000000u;
             for (int shift = 0; shift < 24; shift += 8) {
