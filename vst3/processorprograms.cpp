@@ -8,6 +8,7 @@
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -28,9 +29,13 @@ constexpr double kStoredSqrt2 = 1.414;
 // ---- parameter changes on the controller side ------------------------------
 
 tresult PLUGIN_API Processor::setParamNormalized(ParamID id, ParamValue value)
+try
 {
     if (!std::isfinite(value))
         return kInvalidArgument;
+    // Limited before anything reads it: the program the list shows is the
+    // one applied, and the effect hears the value the parameter holds.
+    value = std::clamp(value, 0.0, 1.0);
     const tresult result = EditController::setParamNormalized(id, value);
     sendParameterChanged(id, value);
     if (result != kResultOk || id != kPresetsParamId || effect == nullptr)
@@ -42,6 +47,10 @@ tresult PLUGIN_API Processor::setParamNormalized(ParamID id, ParamValue value)
         componentHandler->restartComponent(kParamValuesChanged);
     runLinkedControlPass();
     return result;
+}
+catch (...)
+{
+    return kOutOfMemory;
 }
 
 void Processor::applyProgram(int32 program)
@@ -288,7 +297,7 @@ tresult PLUGIN_API Processor::getProgramName(ProgramListID listId, int32 program
                                              String128 name)
 {
     const Parameter* presets = getParameterObject(kPresetsParamId);
-    if (listId != kPresetsParamId || presets == nullptr)
+    if (listId != kPresetsParamId || presets == nullptr || name == nullptr)
         return kResultFalse;
     // Beyond the list the SDK's string list would throw.
     if (programIndex < 0 || programIndex > static_cast<int32>(presets->toPlain(1.0)))
