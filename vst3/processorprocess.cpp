@@ -37,9 +37,13 @@ struct BusChannels
             channel[c] = buses[bus].channelBuffers32[c];
     }
 
+    // Input samples that are no audio (NaN, infinities) read as silence:
+    // one of them would otherwise fill the filters' memory and every later
+    // output with NaN.
     float read(int32 c, int32 frame) const
     {
-        return channel[c] != nullptr ? channel[c][frame] : 0.0f;
+        const float sample = channel[c] != nullptr ? channel[c][frame] : 0.0f;
+        return std::isfinite(sample) ? sample : 0.0f;
     }
 
     void write(int32 c, int32 frame, float value) const
