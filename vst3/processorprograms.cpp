@@ -198,6 +198,20 @@ tresult Processor::receiveText(const char8* text)
     return kResultOk;
 }
 
+tresult PLUGIN_API Processor::notify(IMessage* message)
+try
+{
+    if (message == nullptr || message->getAttributes() == nullptr)
+        return kInvalidArgument;
+    return SingleComponentEffect::notify(message);
+}
+catch (...)
+{
+    // The SDK converts the text to UTF-8 and throws on an unpaired
+    // surrogate: such a text is no message.
+    return kResultFalse;
+}
+
 void PLUGIN_API Processor::update(FUnknown* changedUnknown, int32 message)
 {
     SingleComponentEffect::update(changedUnknown, message);

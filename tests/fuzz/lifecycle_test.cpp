@@ -138,7 +138,7 @@ TEST(LifecycleFuzz, ProcessCallsThatCannotRunAnswerWithoutGarbage)
 // One step of a host that calls anything in any order.
 void randomStep(Plugin& plugin, std::mt19937& random)
 {
-    switch (random() % 9)
+    switch (random() % 11)
     {
     case 0:
         plugin.component->initialize(random() % 2 == 0 ? &plugin.host : nullptr);
@@ -163,6 +163,41 @@ void randomStep(Plugin& plugin, std::mt19937& random)
     case 5:
         plugin.processor->setProcessing(random() % 2 == 0);
         break;
+    case 6:
+    {
+        // Bus layouts and bus switches of any kind, most of them refused.
+        SpeakerArrangement layouts[2] = {
+            random() % 2 == 0 ? SpeakerArr::kMono : SpeakerArr::kStereo,
+            random() % 4 == 0 ? static_cast<SpeakerArrangement>(random()) : SpeakerArr::kStereo};
+        SpeakerArrangement output = random() % 2 == 0 ? layouts[0] : SpeakerArr::kStereo;
+        const int32 inputs = random() % 4 == 0 ? hostileInt(random) % 3 : 1;
+        plugin.processor->setBusArrangements(layouts, inputs, &output, random() % 4 == 0 ? 0 : 1);
+        plugin.component->activateBus(static_cast<MediaType>(hostileInt(random) % 3),
+                                      static_cast<BusDirection>(hostileInt(random) % 3),
+                                      hostileInt(random), random() % 2 == 0);
+        BusInfo info{};
+        plugin.component->getBusInfo(kAudio, kInput, hostileInt(random), info);
+        break;
+    }
+    case 7:
+    {
+        // Questions about units, programs and MIDI mapping with any index.
+        UnitInfo unit{};
+        plugin.units->getUnitInfo(hostileInt(random), unit);
+        ProgramListInfo list{};
+        plugin.units->getProgramListInfo(hostileInt(random), list);
+        String128 name{};
+        plugin.units->getProgramName(random() % 2 == 0 ? testhost::kPresetsId
+                                                       : static_cast<ProgramListID>(random()),
+                                     hostileInt(random), name);
+        plugin.units->getProgramInfo(hostileInt(random), hostileInt(random), "name", name);
+        plugin.units->selectUnit(hostileInt(random));
+        ParamID mapped = 0;
+        plugin.midiMapping->getMidiControllerAssignment(
+            hostileInt(random) % 3, static_cast<int16>(hostileInt(random)),
+            static_cast<CtrlNumber>(hostileInt(random)), mapped);
+        break;
+    }
     default:
     {
         const int32 frames = random() % 8 == 0 ? 0 : static_cast<int32>(random() % 300);
