@@ -133,8 +133,8 @@ public:
 
     // ComponentBase: the editor's "VSTGUITimerPing" and "RecreateView".
     tresult receiveText(const char8* text) SMTG_OVERRIDE;
-    // IConnectionPoint: the SDK's text messages, refused when they come
-    // without attributes or with text that is not valid UTF-16.
+    // IConnectionPoint: the SDK's text messages, handed to receiveText;
+    // refused without attributes, ignored with text other than ASCII.
     tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
 
     // FObject: tells the host when a program list changed.

@@ -6,6 +6,7 @@
 #include "vst3/taper.h"
 
 #include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
 #include <algorithm>
@@ -199,17 +200,27 @@ tresult Processor::receiveText(const char8* text)
 }
 
 tresult PLUGIN_API Processor::notify(IMessage* message)
-try
 {
-    if (message == nullptr || message->getAttributes() == nullptr)
+    if (message == nullptr)
         return kInvalidArgument;
-    return SingleComponentEffect::notify(message);
-}
-catch (...)
-{
-    // The SDK converts the text to UTF-8 and throws on an unpaired
-    // surrogate: such a text is no message.
-    return kResultFalse;
+    IAttributeList* attributes = message->getAttributes();
+    if (!FIDStringsEqual(message->getMessageID(), "TextMessage") || attributes == nullptr)
+        return kResultFalse;
+    TChar text[256] = {};
+    if (attributes->getString("Text", text, sizeof text) != kResultOk)
+        return kResultFalse;
+    text[255] = 0;
+    // The texts this component knows are ASCII, so any other text is none of
+    // them. Narrowed here instead of by the SDK's UTF-8 conversion, which
+    // throws on an unpaired surrogate and leaks its buffer when it does.
+    char ascii[256] = {};
+    for (size_t k = 0; text[k] != 0; ++k)
+    {
+        if (text[k] >= 0x80)
+            return kResultOk;
+        ascii[k] = static_cast<char>(text[k]);
+    }
+    return receiveText(ascii);
 }
 
 void PLUGIN_API Processor::update(FUnknown* changedUnknown, int32 message)
