@@ -25,11 +25,17 @@ TEST(LifecycleFuzz, RepeatedInitializeLeavesOneSetOfParameters)
     Plugin plugin;
     const int32 parameters = plugin.controller->getParameterCount();
     const int32 units = unitCount(plugin);
-    // Found before: a second initialize registered every parameter again.
-    plugin.component->initialize(nullptr);
+    // Found before: a second initialize registered every parameter again
+    // (the SDK refuses it only when the first one brought a host context).
     plugin.component->initialize(&plugin.host);
-    EXPECT_EQ(plugin.controller->getParameterCount(), parameters);
-    EXPECT_EQ(unitCount(plugin), units);
+    plugin.component->terminate();
+    for (FUnknown* context : {static_cast<FUnknown*>(nullptr), static_cast<FUnknown*>(nullptr),
+                              static_cast<FUnknown*>(&plugin.host)})
+    {
+        plugin.component->initialize(context);
+        EXPECT_EQ(plugin.controller->getParameterCount(), parameters);
+        EXPECT_EQ(unitCount(plugin), units);
+    }
 
     for (int cycle = 0; cycle < 2; ++cycle)
     {
@@ -136,12 +142,13 @@ TEST(LifecycleFuzz, ProcessCallsThatCannotRunAnswerWithoutGarbage)
 }
 
 // One step of a host that calls anything in any order.
-void randomStep(Plugin& plugin, std::mt19937& random)
+void randomStep(Plugin& plugin, std::mt19937& random, int32 parameters)
 {
     switch (random() % 11)
     {
     case 0:
         plugin.component->initialize(random() % 2 == 0 ? &plugin.host : nullptr);
+        EXPECT_EQ(plugin.controller->getParameterCount(), parameters);
         break;
     case 1:
         plugin.component->terminate();
@@ -226,7 +233,7 @@ TEST(LifecycleFuzz, AnyOrderOfCallsEndsInAWorkingInstance)
     {
         Plugin plugin;
         for (int step = 0; step < 30; ++step)
-            randomStep(plugin, random);
+            randomStep(plugin, random, parameters);
         plugin.component->setActive(false);
         plugin.component->terminate();
         ASSERT_EQ(plugin.component->initialize(&plugin.host), kResultOk);

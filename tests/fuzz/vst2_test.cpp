@@ -138,6 +138,21 @@ TEST_F(Vst2Fuzz, AbsurdTransportPositions)
     }
 }
 
+TEST_F(Vst2Fuzz, TypedTextsThatAreNotUtf8)
+{
+    // Found while fuzzing: the SDK's conversion threw on invalid UTF-8 (and
+    // leaked its buffer), through the dispatcher into the host.
+    const char* texts[] = {"\xff\xfe"
+                           "0.5",
+                           "0.5\xc3", "\xed\xa0\x80", "\xc0\xaf"};
+    for (const char* text : texts)
+        EXPECT_EQ(dispatch(effString2Parameter, 0, 0, const_cast<char*>(text)), 0) << text;
+    std::string endless(100000, '1');
+    EXPECT_EQ(dispatch(effString2Parameter, 0, 0, endless.data()), 0);
+    char plain[] = "0.5";
+    EXPECT_EQ(dispatch(effString2Parameter, 0, 0, plain), 1);
+}
+
 TEST_F(Vst2Fuzz, ChunksRoundTrip)
 {
     void* data = nullptr;

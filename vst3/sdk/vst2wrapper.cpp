@@ -7,7 +7,10 @@
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -47,6 +50,26 @@ void copyText(char* destination, const TChar* text, size_t capacity)
     String converted(text);
     converted.toMultiByte(kCP_Utf8);
     copyText(destination, converted.text8(), capacity);
+}
+
+/** A host's UTF-8 text as UTF-16, converted by iconv: false for text that is not valid UTF-8 or
+    does not fit (the SDK's own conversion throws on the first and leaks its buffer when it does). */
+bool utf8ToString128(const char* text, String128 converted)
+{
+    static_assert(std::endian::native == std::endian::little, "UTF-16LE is the host's char16 order");
+    const iconv_t converter = iconv_open("UTF-16LE", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return false;
+    char* in = const_cast<char*>(text);
+    size_t inLeft = strnlen(text, 4 * 128);
+    char* out = reinterpret_cast<char*>(converted);
+    size_t outLeft = (128 - 1) * sizeof(char16);
+    const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    iconv_close(converter);
+    if (result == static_cast<size_t>(-1) || inLeft != 0)
+        return false;
+    *reinterpret_cast<char16*>(out) = 0;
+    return true;
 }
 
 /** "1.2.3.4" as the single number VST 2 hosts show: 1234. */
@@ -622,11 +645,12 @@ bool Vst2Wrapper::copyParameterText(int32 index, int opcode, char* text) const
 
 bool Vst2Wrapper::setParameterFromText(int32 index, const char* text)
 {
-    String converted(text);
-    converted.toWideString(kCP_Utf8);
+    String128 converted{};
+    if (!utf8ToString128(text, converted))
+        return false;
     ParamValue normalized = 0.0;
     const ParamID id = parameterIds[static_cast<size_t>(index)];
-    if (controller->getParamValueByString(id, const_cast<TChar*>(converted.text16()), normalized) != kResultOk)
+    if (controller->getParamValueByString(id, converted, normalized) != kResultOk)
         return false;
     setParameter(index, static_cast<float>(normalized));
     return true;
