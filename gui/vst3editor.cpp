@@ -11,6 +11,7 @@
 #include "base/source/fstring.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace VSTGUI
 {
@@ -288,12 +289,16 @@ tresult PLUGIN_API VST3Editor::checkSizeConstraint(ViewRect* rect)
 {
     if (!rect)
         return kInvalidArgument;
-    const auto width = std::clamp<int32>(rect->getWidth(), static_cast<int32>(minSize.x),
-                                         static_cast<int32>(std::max(minSize.x, maxSize.x)));
-    const auto height = std::clamp<int32>(rect->getHeight(), static_cast<int32>(minSize.y),
-                                          static_cast<int32>(std::max(minSize.y, maxSize.y)));
-    rect->right = rect->left + width;
-    rect->bottom = rect->top + height;
+    // The host's corners may be anything: the size is taken in 64 bits, and
+    // a corner so far out that the limited size would not fit moves in.
+    const auto width = std::clamp<int64_t>(int64_t(rect->right) - rect->left, int64_t(minSize.x),
+                                           int64_t(std::max(minSize.x, maxSize.x)));
+    const auto height = std::clamp<int64_t>(int64_t(rect->bottom) - rect->top, int64_t(minSize.y),
+                                            int64_t(std::max(minSize.y, maxSize.y)));
+    rect->left = static_cast<int32>(std::min<int64_t>(rect->left, INT32_MAX - width));
+    rect->top = static_cast<int32>(std::min<int64_t>(rect->top, INT32_MAX - height));
+    rect->right = static_cast<int32>(rect->left + width);
+    rect->bottom = static_cast<int32>(rect->top + height);
     return kResultTrue;
 }
 

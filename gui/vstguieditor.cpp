@@ -3,6 +3,7 @@
 
 #include "gui/cframe.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace Steinberg::Vst
@@ -166,7 +167,10 @@ tresult PLUGIN_API VSTGUIEditor::onWheel(float distance)
 
 tresult PLUGIN_API VSTGUIEditor::onSize(ViewRect* newSize)
 {
-    if (!newSize)
+    // A rectangle whose size is negative or does not fit an int32 is no size.
+    if (!newSize || newSize->right < newSize->left || newSize->bottom < newSize->top ||
+        int64_t(newSize->right) - newSize->left > INT32_MAX ||
+        int64_t(newSize->bottom) - newSize->top > INT32_MAX)
         return kInvalidArgument;
     if (frame)
     {
