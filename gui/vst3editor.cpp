@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace VSTGUI
 {
@@ -335,15 +336,18 @@ tresult PLUGIN_API VST3Editor::checkSizeConstraint(ViewRect* rect)
 {
     if (!rect)
         return kInvalidArgument;
-    // The limits are the template's, zoomed like everything else.
-    const auto scaled = [this](CCoord units)
-    { return static_cast<int32>(std::lround(units * zoom)); };
-    const auto width = std::clamp<int32>(rect->getWidth(), scaled(minSize.x),
-                                         scaled(std::max(minSize.x, maxSize.x)));
-    const auto height = std::clamp<int32>(rect->getHeight(), scaled(minSize.y),
-                                          scaled(std::max(minSize.y, maxSize.y)));
-    rect->right = rect->left + width;
-    rect->bottom = rect->top + height;
+    // The limits are the template's, zoomed like everything else. The host's
+    // corners may be anything: the size is taken in 64 bits, and a corner so
+    // far out that the limited size would not fit moves in.
+    const auto scaled = [this](CCoord units) { return static_cast<int64_t>(std::lround(units * zoom)); };
+    const auto width = std::clamp<int64_t>(int64_t(rect->right) - rect->left, scaled(minSize.x),
+                                           scaled(std::max(minSize.x, maxSize.x)));
+    const auto height = std::clamp<int64_t>(int64_t(rect->bottom) - rect->top, scaled(minSize.y),
+                                            scaled(std::max(minSize.y, maxSize.y)));
+    rect->left = static_cast<int32>(std::min<int64_t>(rect->left, INT32_MAX - width));
+    rect->top = static_cast<int32>(std::min<int64_t>(rect->top, INT32_MAX - height));
+    rect->right = static_cast<int32>(rect->left + width);
+    rect->bottom = static_cast<int32>(rect->top + height);
     return kResultTrue;
 }
 

@@ -4,6 +4,7 @@
 #include "gui/cframe.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Steinberg::Vst
@@ -172,7 +173,10 @@ tresult PLUGIN_API VSTGUIEditor::onWheel(float distance)
 
 tresult PLUGIN_API VSTGUIEditor::onSize(ViewRect* newSize)
 {
-    if (!newSize)
+    // A rectangle whose size is negative or does not fit an int32 is no size.
+    if (!newSize || newSize->right < newSize->left || newSize->bottom < newSize->top ||
+        int64_t(newSize->right) - newSize->left > INT32_MAX ||
+        int64_t(newSize->bottom) - newSize->top > INT32_MAX)
         return kInvalidArgument;
     if (frame)
     {

@@ -104,7 +104,12 @@ void Processor::createEffect()
 }
 
 tresult PLUGIN_API Processor::initialize(FUnknown* context)
+try
 {
+    // A second initialize (the SDK accepts one without a host context)
+    // would register everything again.
+    if (initialized)
+        return kResultFalse;
     const tresult result = SingleComponentEffect::initialize(context);
     if (result == kResultOk)
     {
@@ -133,7 +138,14 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context)
     // Room for one deferred change per parameter, so process never grows it.
     deferredChanges.clear();
     deferredChanges.reserve(static_cast<size_t>(parameters.getParameterCount()));
+    initialized = result == kResultOk;
     return result;
+}
+catch (...)
+{
+    // Nothing half registered stays behind.
+    terminate();
+    return kOutOfMemory;
 }
 
 void Processor::registerControlParameters()
@@ -262,6 +274,7 @@ void Processor::registerUnitsAndPresets()
 
 tresult PLUGIN_API Processor::terminate()
 {
+    initialized = false;
     meterIndexList.clear();
     if (effect != nullptr)
     {
@@ -287,7 +300,7 @@ tresult PLUGIN_API Processor::getParameterInfo(int32 index, ParameterInfo& info)
 
 void Processor::allocateBlockBuffers(int32 maxBlockSize)
 {
-    const size_t length = static_cast<size_t>(std::max<int32>(maxBlockSize, 1));
+    const size_t length = static_cast<size_t>(std::clamp<int32>(maxBlockSize, 1, kStandInFrames));
     for (int channel = 0; channel < kMaxChannels; ++channel)
     {
         silentInput[channel].assign(length, 0.0f);
@@ -305,6 +318,7 @@ void Processor::prepareEffect()
 }
 
 tresult PLUGIN_API Processor::setActive(TBool state)
+try
 {
     if (!state)
         return kResultOk;
@@ -317,11 +331,22 @@ tresult PLUGIN_API Processor::setActive(TBool state)
     }
     return kResultOk;
 }
+catch (...)
+{
+    return kOutOfMemory;
+}
 
 tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
+try
 {
-    // A refused sample size leaves the effect as it was.
-    if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk)
+    // A refused set-up leaves the effect and the previous set-up as they
+    // were. The comparisons are written so that NaN fails them.
+    const bool blockSizeServed =
+        setup.maxSamplesPerBlock >= 1 && setup.maxSamplesPerBlock <= kMaxBlockSize;
+    const bool rateServed =
+        setup.sampleRate >= kMinSampleRate && setup.sampleRate <= kMaxSampleRate;
+    if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk || !blockSizeServed ||
+        !rateServed)
         return kResultFalse;
     if (effect == nullptr)
         createEffect();
@@ -335,6 +360,10 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
         prepareEffect();
     }
     return result;
+}
+catch (...)
+{
+    return kOutOfMemory;
 }
 
 tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,

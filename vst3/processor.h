@@ -47,6 +47,11 @@ inline constexpr int32 kMaxChannels = 2;
 // bypass: the effect is in time with its input, so dry is the input as it
 // is) and keeps the block's parameter changes for the next block. The audio
 // thread never waits and never allocates.
+//
+// Hosts are not trusted: no exception leaves an interface call (each answers
+// its failure value instead), values and set-ups outside what the effect can
+// serve are refused or limited, and process writes silence where it cannot
+// run the effect.
 class Processor : public SingleComponentEffect,
                   public IMidiMapping,
                   public IUnitInfo,
@@ -56,6 +61,14 @@ public:
     // The effect a Processor serves: the fuzz, or in a test an effect that
     // records what reaches it.
     using EffectMaker = std::function<std::unique_ptr<CPlugIn>()>;
+
+    // The set-ups setupProcessing accepts: blocks of 1 to kMaxBlockSize
+    // frames at kMinSampleRate to kMaxSampleRate Hz.
+    static constexpr int32 kMaxBlockSize = 1 << 20;
+    static constexpr double kMinSampleRate = 1000.0;
+    static constexpr double kMaxSampleRate = 768000.0;
+    // Longest stand-in buffer (silent input, discarded output).
+    static constexpr int32 kStandInFrames = 8192;
 
     Processor();
     explicit Processor(EffectMaker maker);
@@ -79,6 +92,16 @@ public:
     tresult PLUGIN_API setComponentState(IBStream* state) SMTG_OVERRIDE;
     tresult PLUGIN_API setParamNormalized(ParamID id, ParamValue value) SMTG_OVERRIDE;
     tresult PLUGIN_API getParameterInfo(int32 index, ParameterInfo& info) SMTG_OVERRIDE;
+    // The host's conversions between values and texts (processorparameters.cpp):
+    // normalized values outside 0..1 are limited to it, non-finite ones and
+    // texts that are no value are refused, and every answer is within 0..1.
+    tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                             String128 string) SMTG_OVERRIDE;
+    tresult PLUGIN_API getParamValueByString(ParamID id, TChar* string,
+                                             ParamValue& valueNormalized) SMTG_OVERRIDE;
+    ParamValue PLUGIN_API normalizedParamToPlain(ParamID id,
+                                                 ParamValue valueNormalized) SMTG_OVERRIDE;
+    ParamValue PLUGIN_API plainParamToNormalized(ParamID id, ParamValue plainValue) SMTG_OVERRIDE;
 
     // IAudioProcessor
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
@@ -114,6 +137,9 @@ public:
 
     // ComponentBase: the editor's "VSTGUITimerPing" and "RecreateView".
     tresult receiveText(const char8* text) SMTG_OVERRIDE;
+    // IConnectionPoint: the SDK's text messages, handed to receiveText;
+    // refused without attributes, ignored with text other than ASCII.
+    tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
 
     // FObject: tells the host when a program list changed.
     void PLUGIN_API update(FUnknown* changedUnknown, int32 message) SMTG_OVERRIDE;
@@ -174,6 +200,8 @@ private:
     void playDry(ProcessData& data, int32 channels);
     void processFrames(ProcessData& data, int32 channels, HostInfoBlock& info, bool hasContext);
     void processWholeBuffers(ProcessData& data, int32 channels);
+    // Silence in every output channel the host passed.
+    static void writeSilence(ProcessData& data);
     void reportMeters(IParameterChanges* outputChanges, bool zero);
     void releaseUpdateQueues();
 
@@ -186,6 +214,9 @@ private:
     void sendEditorMessage(uint32 code);
     void sendParameterChanged(ParamID id, ParamValue value);
 
+    // Between a successful initialize and terminate: buses, parameters and
+    // units exist exactly once.
+    bool initialized = false;
     int32 reportedLatency = 0;
     EffectMaker makeEffect;
     std::unique_ptr<CPlugIn> effect;
@@ -205,7 +236,8 @@ private:
     EffectLock effectLock;
     // Silent input for effects without audio input, and a discard target for
     // output channels the host did not pass; each as long as the largest
-    // block announced.
+    // block announced but never longer than kStandInFrames (longer blocks are
+    // processed in pieces).
     std::vector<float> silentInput[kMaxChannels];
     std::vector<float> discardOutput[kMaxChannels];
     // Parameter changes of blocks played while the effect was taken;

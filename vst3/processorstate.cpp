@@ -8,14 +8,20 @@ namespace Steinberg::Vst::Duzi2ZAZ3
 {
 
 tresult PLUGIN_API Processor::getState(IBStream* state)
+try
 {
     if (effect == nullptr)
         return kResultFalse;
     EffectLockGuard guard(effectLock);
     return writeComponentState(state, *effect, bypass, editorZoom.get()) ? kResultOk : kResultFalse;
 }
+catch (...)
+{
+    return kOutOfMemory;
+}
 
 tresult PLUGIN_API Processor::setState(IBStream* state)
+try
 {
     if (effect == nullptr)
         return kResultFalse;
@@ -27,6 +33,10 @@ tresult PLUGIN_API Processor::setState(IBStream* state)
     EffectLockGuard guard(effectLock);
     applyState(restored);
     return kResultOk;
+}
+catch (...)
+{
+    return kOutOfMemory;
 }
 
 void Processor::applyState(const ComponentState& state)
@@ -44,6 +54,7 @@ void Processor::applyState(const ComponentState& state)
 }
 
 tresult PLUGIN_API Processor::setComponentState(IBStream* state)
+try
 {
     if (effect == nullptr)
         return kResultFalse;
@@ -76,6 +87,10 @@ tresult PLUGIN_API Processor::setComponentState(IBStream* state)
     editorZoom.set(restored.editorZoom);
     runLinkedControlPass();
     return kResultOk;
+}
+catch (...)
+{
+    return kOutOfMemory;
 }
 
 } // namespace Steinberg::Vst::Duzi2ZAZ3
