@@ -15,41 +15,64 @@ constexpr int kLastSegment = CShapeTable::kEntries - 2;
 // curve's corner can change the mean, so the midpoint's value stands in.
 constexpr double kSmallestStep = 1e-9;
 
-// The half-band designs per level, from the host's rate up. The first level
-// must keep 0..0.4535 of the host's rate clean and stop from 0.5465: a
-// transition of 0.0465 of its own rate, 7 coefficients give 91 dB. Each
-// later level only has to keep what the first passes, so its transition is
-// far wider and 3 or 2 coefficients give over 95 dB.
+// The step between the host's rate and twice it. Down, an elliptic lowpass
+// that passes up to 0.42 of the host's rate and stops from half of it on by
+// 62 dB, so nothing folds back anywhere below the host's Nyquist frequency.
+// Up, a polyphase half-band interpolator (pass to 0.4535, stop from 0.5465 by
+// 91 dB) does as well at less than half the cost: the images it leaves just
+// above the host's Nyquist frequency come from the weak top of the band and
+// what the stage makes of them is removed on the way down.
+constexpr int kSteepCoefficients = 5;
+constexpr double kSteepPassEdge = 0.42 / 2.0; // of its own rate
+const HalfbandFilter::Design& firstInterpolatorDesign()
+{
+    static const HalfbandFilter::Design design = HalfbandFilter::design(7, 0.0465);
+    return design;
+}
+
+// The half-band designs of the further levels, from twice the host's rate
+// up. Each only has to keep 0..0.5 of the host's rate, so its transition is
+// wide and 3 or 2 coefficients stop by over 85 dB.
 const HalfbandFilter::Design& levelDesign(int level)
 {
-    static const HalfbandFilter::Design designs[AntialiasedClipStage::kMaxLevels] = {
-        HalfbandFilter::design(7, 0.0465),
-        HalfbandFilter::design(3, 0.27),
-        HalfbandFilter::design(2, 0.4),
-        HalfbandFilter::design(2, 0.4),
+    static const HalfbandFilter::Design designs[AntialiasedClipStage::kMaxLevels - 1] = {
+        HalfbandFilter::design(3, 0.25),
+        HalfbandFilter::design(2, 0.375),
+        HalfbandFilter::design(2, 0.4375),
     };
-    return designs[level];
+    return designs[level - 1];
 }
 
 } // namespace
 
 AntialiasedClipStage::AntialiasedClipStage()
+    : firstUp(firstInterpolatorDesign()), firstDown(kSteepCoefficients, kSteepPassEdge)
 {
-    for (int level = 0; level < kMaxLevels; ++level)
+    for (int level = 1; level < kMaxLevels; ++level)
     {
-        up[static_cast<size_t>(level)] = HalfbandFilter(levelDesign(level));
-        down[static_cast<size_t>(level)] = HalfbandFilter(levelDesign(level));
+        up[static_cast<size_t>(level - 1)] = HalfbandFilter(levelDesign(level));
+        down[static_cast<size_t>(level - 1)] = HalfbandFilter(levelDesign(level));
     }
     selectTable(0);
 }
 
 void AntialiasedClipStage::selectTable(int32_t index)
 {
-    table = CShapeTable::curve(index);
-    knotIntegrals[0] = 0.0;
+    // Each segment's line as f(x) = offset + slope x, and its antiderivative
+    // as F(x) = constant + offset x + slope x^2 / 2, the constants chaining
+    // F through the knots from F(-1) = 0.
+    const double* table = CShapeTable::curve(index);
+    double integral = 0.0;
     for (int k = 0; k <= kLastSegment; ++k)
-        knotIntegrals[static_cast<size_t>(k + 1)] =
-            knotIntegrals[static_cast<size_t>(k)] + 0.5 * kKnotSpacing * (table[k] + table[k + 1]);
+    {
+        Piece& piece = pieces[static_cast<size_t>(k)];
+        const double knot = -1.0 + k * kKnotSpacing;
+        piece.slope = (table[k + 1] - table[k]) / kKnotSpacing;
+        piece.offset = table[k] - piece.slope * knot;
+        piece.halfSlope = 0.5 * piece.slope;
+        piece.constant = integral - knot * (piece.offset + piece.halfSlope * knot);
+        integral += 0.5 * kKnotSpacing * (table[k] + table[k + 1]);
+    }
     reset();
 }
 
@@ -62,12 +85,15 @@ void AntialiasedClipStage::configure(int newLevels, bool antiderivative)
 
 void AntialiasedClipStage::reset()
 {
+    firstUp.reset();
+    firstDown.reset();
     for (HalfbandFilter& filter : up)
         filter.reset();
     for (HalfbandFilter& filter : down)
         filter.reset();
     lastInput = 0.0;
     lastIntegral = antiderivative(0.0);
+    lastSegment = segment(0.0);
     output = 0.0;
 }
 
@@ -75,7 +101,7 @@ int AntialiasedClipStage::segment(double x)
 {
     // Compared before converting, so any input (a NaN too) gives an index in
     // range.
-    const double position = (x + 1.0) / kKnotSpacing;
+    const double position = (x + 1.0) * (1.0 / kKnotSpacing);
     if (!(position > 0.0))
         return 0;
     if (position >= kLastSegment)
@@ -85,32 +111,36 @@ int AntialiasedClipStage::segment(double x)
 
 double AntialiasedClipStage::curve(double x) const
 {
-    const int k = segment(x);
-    const double slope = (table[k + 1] - table[k]) / kKnotSpacing;
-    return table[k] + slope * (x - (-1.0 + k * kKnotSpacing));
+    const Piece& piece = pieces[static_cast<size_t>(segment(x))];
+    return piece.offset + piece.slope * x;
 }
 
 double AntialiasedClipStage::antiderivative(double x) const
 {
-    const int k = segment(x);
-    const double slope = (table[k + 1] - table[k]) / kKnotSpacing;
-    const double d = x - (-1.0 + k * kKnotSpacing);
-    return knotIntegrals[static_cast<size_t>(k)] + d * (table[k] + 0.5 * slope * d);
+    const Piece& piece = pieces[static_cast<size_t>(segment(x))];
+    return piece.constant + x * (piece.offset + piece.halfSlope * x);
 }
 
 double AntialiasedClipStage::shape(double x)
 {
+    const int k = segment(x);
+    const Piece& piece = pieces[static_cast<size_t>(k)];
     if (!useAntiderivative)
-        return curve(x);
-    const double integral = antiderivative(x);
+        return piece.offset + piece.slope * x;
+    const double integral = piece.constant + x * (piece.offset + piece.halfSlope * x);
     const double step = x - lastInput;
-    // On one straight piece the mean over the step is the midpoint's value,
-    // exactly; across corners the divided difference is the mean.
-    const double mean = (segment(x) == segment(lastInput) || std::fabs(step) < kSmallestStep)
-                            ? curve(0.5 * (x + lastInput))
-                            : (integral - lastIntegral) / step;
+    double mean;
+    if (k == lastSegment)
+        // On one straight piece the mean over the step is the midpoint's
+        // value, exactly.
+        mean = piece.offset + piece.slope * 0.5 * (x + lastInput);
+    else if (std::fabs(step) < kSmallestStep)
+        mean = curve(0.5 * (x + lastInput));
+    else
+        mean = (integral - lastIntegral) / step;
     lastInput = x;
     lastIntegral = integral;
+    lastSegment = k;
     return mean;
 }
 
@@ -123,19 +153,27 @@ void AntialiasedClipStage::process(double x)
     double* buffer = first;
     double* wider = second;
     buffer[0] = x;
-    for (int level = 0; level < levels; ++level)
+    if (levels > 0)
+        firstUp.upsample(x, buffer);
+    for (int level = 1; level < levels; ++level)
     {
         for (int n = 0; n < (1 << level); ++n)
-            up[static_cast<size_t>(level)].upsample(buffer[n], &wider[2 * n]);
+            up[static_cast<size_t>(level - 1)].upsample(buffer[n], &wider[2 * n]);
         std::swap(buffer, wider);
     }
     for (int n = 0; n < (1 << levels); ++n)
         buffer[n] = shape(buffer[n]);
-    for (int level = levels - 1; level >= 0; --level)
+    for (int level = levels - 1; level >= 1; --level)
     {
         // In place: sample n is written after samples 2n and 2n + 1 are read.
         for (int n = 0; n < (1 << level); ++n)
-            buffer[n] = down[static_cast<size_t>(level)].downsample(&buffer[2 * n]);
+            buffer[n] = down[static_cast<size_t>(level - 1)].downsample(&buffer[2 * n]);
+    }
+    if (levels > 0)
+    {
+        // Every sample goes through the filter; every second is kept.
+        firstDown.process(buffer[0]);
+        buffer[0] = firstDown.process(buffer[1]);
     }
     output = buffer[0];
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dsp/halfbandfilter.h"
+#include "dsp/steeplowpass.h"
 #include "effect/shapetable.h"
 
 #include <array>
@@ -12,11 +13,13 @@
 //
 // Two means, used together or alone:
 //  - oversampling: the sample is interpolated by 2, 4, 8 or 16 through a
-//    cascade of half-band IIR filters, shaped at the high rate and decimated
-//    back through the same cascade. The first level (next to the host's
-//    rate) has the steepest filter: it passes up to 0.4535 of the host's
-//    rate (20 kHz at 44.1 kHz) and stops from 0.5465 on, so nothing folds
-//    below 20 kHz at any host rate.
+//    cascade of IIR lowpass filters, shaped at the high rate and decimated
+//    back. Every step is a polyphase half-band filter (HalfbandFilter) but
+//    the last one down to the host's rate: an elliptic lowpass that stops
+//    from half the host's rate on (SteepLowpass). A half-band decimator
+//    there would let the harmonics just above the host's Nyquist frequency
+//    fold back into the top octave, where the next stage mixes them down
+//    into the band.
 //  - first-order antiderivative anti-aliasing (Parker, Zavalishin and
 //    Le Bivic, DAFx 2016): instead of f(x[n]) the stage outputs the mean of f
 //    over the straight line from x[n-1] to x[n],
@@ -56,14 +59,25 @@ private:
     // lines continuing beyond -1 and +1.
     static int segment(double x);
 
-    const double* table;
-    // Integral of the curve from -1 to each knot.
-    std::array<double, CShapeTable::kEntries> knotIntegrals{};
-    std::array<HalfbandFilter, kMaxLevels> up;
-    std::array<HalfbandFilter, kMaxLevels> down;
+    // One straight piece of the curve between two knots, and its
+    // antiderivative.
+    struct Piece
+    {
+        double offset = 0.0;
+        double slope = 0.0;
+        double halfSlope = 0.0;
+        double constant = 0.0;
+    };
+    std::array<Piece, CShapeTable::kEntries - 1> pieces{};
+    // The step to twice the host's rate, then half-band steps above it.
+    HalfbandFilter firstUp;
+    SteepLowpass firstDown;
+    std::array<HalfbandFilter, kMaxLevels - 1> up;
+    std::array<HalfbandFilter, kMaxLevels - 1> down;
     int levels = 0;
     bool useAntiderivative = true;
     double lastInput = 0.0;
     double lastIntegral = 0.0;
+    int lastSegment = 0;
     double output = 0.0;
 };
