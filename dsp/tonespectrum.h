@@ -4,16 +4,18 @@
 #include <vector>
 
 // The spectrum of a steady periodic signal, for judging what a nonlinearity
-// made of a tone: the block is Blackman-windowed (side lobes 58 dB down and
-// falling) and transformed; each bin's power is split into the harmonics of
-// the tone (within kHarmonicHalfWidth bins of a multiple of it) and the rest,
-// which is what folded back from above half the sample rate.
+// made of a tone: the block is Blackman-windowed and transformed; each bin's
+// power is split into the harmonics of the tone (within kHarmonicHalfWidth
+// bins of a multiple of it) and the rest, which is what folded back from
+// above half the sample rate.
 // Offline analysis: allocates, not for the audio thread.
 class ToneSpectrum
 {
 public:
-    // Bins either side of a harmonic's centre that count as the harmonic: the
-    // Blackman main lobe is 3 bins wide each way.
+    // Bins either side of a harmonic's centre that count as the harmonic. The
+    // Blackman main lobe is 3 bins wide each way, but its side lobes (58 dB
+    // down, falling by 18 dB an octave) would still put a pure sine's
+    // leakage at -57 dB with 4 bins; with 8 it stays below -70 dB.
     static constexpr int kHarmonicHalfWidth = 8;
 
     // `samples` holds a power-of-two count of samples at `sampleRate`.
