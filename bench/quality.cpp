@@ -29,10 +29,10 @@ void start(CQuarnel& effect, int quality)
     for (uint32_t i = 0; i < effect.getControlCount(); ++i)
     {
         const ControlDescriptor& c = *effect.getControl(static_cast<int32_t>(i));
-        effect.setNormalized(static_cast<int32_t>(i),
-                             static_cast<float>((c.presetValues[15] - c.minValue) /
-                                                (c.maxValue - c.minValue)),
-                             true);
+        effect.setNormalized(
+            static_cast<int32_t>(i),
+            static_cast<float>((c.presetValues[15] - c.minValue) / (c.maxValue - c.minValue)),
+            true);
     }
     effect.setPlain(QuarnelControl::Quality, static_cast<float>(quality));
 }

@@ -44,7 +44,10 @@ public:
 
     // Two input samples become one at half the rate (the later of the pair
     // is the newest sample, so the pair adds no delay).
-    double downsample(const double* in) { return 0.5 * (runBranch(0, in[1]) + runBranch(1, in[0])); }
+    double downsample(const double* in)
+    {
+        return 0.5 * (runBranch(0, in[1]) + runBranch(1, in[0]));
+    }
 
 private:
     // One section's state: its last input and output.

@@ -60,8 +60,8 @@ double ToneSpectrum::otherPower(double fundamental, double low, double high) con
 
 double ToneSpectrum::aliasRatioDb(double fundamental, double low, double high) const
 {
-    return 10.0 * std::log10(otherPower(fundamental, low, high) /
-                             harmonicPower(fundamental, low, high));
+    return 10.0 *
+           std::log10(otherPower(fundamental, low, high) / harmonicPower(fundamental, low, high));
 }
 
 double ToneSpectrum::harmonicLevelDb(double fundamental, int number) const

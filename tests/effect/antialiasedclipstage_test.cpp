@@ -19,8 +19,8 @@ namespace
 // Every table index the chain selects (3 counts as table A), and inputs on
 // knots, between them, beyond both ends and in the -1.02..-1 sliver.
 constexpr int32_t kTables[] = {0, 1, 2, 3};
-constexpr double kInputs[] = {-3.0, -1.02, -1.01, -1.0, -0.5, -0.34, 0.0,
-                              0.01, 0.3399, 0.7, 1.0,   1.5,  4.0};
+constexpr double kInputs[] = {-3.0, -1.02,  -1.01, -1.0, -0.5, -0.34, 0.0,
+                              0.01, 0.3399, 0.7,   1.0,  1.5,  4.0};
 
 // The mean of the curve over a..b by the trapezoid rule on a fine grid.
 double meanByQuadrature(const AntialiasedClipStage& stage, double a, double b)
@@ -46,7 +46,8 @@ TEST(AntialiasedClipStage, CurveIsThePlainStagesCurve)
         for (double x : kInputs)
         {
             plain.process(x);
-            EXPECT_NEAR(stage.curve(x), plain.getOutput(), 1e-12) << "table " << table << " x " << x;
+            EXPECT_NEAR(stage.curve(x), plain.getOutput(), 1e-12)
+                << "table " << table << " x " << x;
         }
     }
 }
@@ -85,7 +86,8 @@ TEST(AntialiasedClipStage, WithoutOversamplingOutputsTheMeanOverEachStep)
     for (double x : path)
     {
         stage.process(x);
-        const double expected = x == previous ? stage.curve(x) : meanByQuadrature(stage, previous, x);
+        const double expected =
+            x == previous ? stage.curve(x) : meanByQuadrature(stage, previous, x);
         EXPECT_NEAR(stage.getOutput(), expected, 1e-9) << previous << " to " << x;
         previous = x;
     }
@@ -117,7 +119,8 @@ TEST(AntialiasedClipStage, GentleSinePassesAtUnityGainWithAShortDelay)
             plain.process(x);
             if (n < kAnalysed)
                 continue;
-            const std::complex<double> turn = std::polar(1.0, -2.0 * std::numbers::pi * kFrequency * n);
+            const std::complex<double> turn =
+                std::polar(1.0, -2.0 * std::numbers::pi * kFrequency * n);
             shaped += stage.getOutput() * turn;
             reference += plain.getOutput() * turn;
         }

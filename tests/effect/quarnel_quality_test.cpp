@@ -30,10 +30,10 @@ void applyPreset(CQuarnel& effect, int preset, ClipQuality quality)
         if (effect.isAppendedControl(i))
             continue;
         const ControlDescriptor& d = *effect.getControl(static_cast<int32_t>(i));
-        effect.setNormalized(static_cast<int32_t>(i),
-                             static_cast<float>((d.presetValues[preset] - d.minValue) /
-                                                (d.maxValue - d.minValue)),
-                             true);
+        effect.setNormalized(
+            static_cast<int32_t>(i),
+            static_cast<float>((d.presetValues[preset] - d.minValue) / (d.maxValue - d.minValue)),
+            true);
     }
     effect.setPlain(Quality, static_cast<float>(quality));
 }
@@ -66,7 +66,9 @@ std::vector<double> steadyOutput(int32_t rate, int preset, ClipQuality quality, 
 
 const char* name(ClipQuality quality)
 {
-    return quality == ClipQuality::High ? "High" : quality == ClipQuality::Ultra ? "Ultra" : "Standard";
+    return quality == ClipQuality::High    ? "High"
+           : quality == ClipQuality::Ultra ? "Ultra"
+                                           : "Standard";
 }
 
 } // namespace
@@ -86,7 +88,8 @@ TEST(QuarnelQuality, FoldedBackEnergyStaysFarBelowTheHarmonics)
             for (double note : {440.0, 1318.5})
                 for (const auto& limit : limits)
                 {
-                    const ToneSpectrum spectrum(steadyOutput(rate, preset, limit.quality, note), rate);
+                    const ToneSpectrum spectrum(steadyOutput(rate, preset, limit.quality, note),
+                                                rate);
                     EXPECT_LE(spectrum.aliasRatioDb(note, 20.0, 20000.0), limit.mostDb)
                         << name(limit.quality) << ", preset " << preset << ", " << note << " Hz at "
                         << rate << " Hz";
@@ -106,7 +109,8 @@ TEST(QuarnelQuality, EveryPresetKeepsItsFirstFiveHarmonics)
     constexpr double kInaudibleDb = 60.0;
     for (int preset = 0; preset < kPresetCount; ++preset)
     {
-        const ToneSpectrum standard(steadyOutput(kRate, preset, ClipQuality::Standard, kNote), kRate);
+        const ToneSpectrum standard(steadyOutput(kRate, preset, ClipQuality::Standard, kNote),
+                                    kRate);
         double loudest = -1000.0;
         for (int harmonic = 1; harmonic <= 5; ++harmonic)
             loudest = std::max(loudest, standard.harmonicLevelDb(kNote, harmonic));
@@ -149,7 +153,8 @@ TEST(QuarnelQuality, SwitchingWhileProcessingStaysFinite)
             const float in[2] = {x, -x};
             float out[2];
             effect.processFrame(in, out, 2, 2);
-            ASSERT_TRUE(std::isfinite(out[0]) && std::isfinite(out[1])) << name(quality) << " " << i;
+            ASSERT_TRUE(std::isfinite(out[0]) && std::isfinite(out[1]))
+                << name(quality) << " " << i;
         }
     }
 }
