@@ -163,8 +163,8 @@ void Processor::addControlParameter(int32 position)
     }
     else if (isUserControlKind(control->kind) && control->valueType == EnumValue)
     {
-        auto* list = new StringListParameter(
-            title, id, nullptr, ParameterInfo::kCanAutomate | ParameterInfo::kIsList);
+        auto* list = new StringListParameter(title, id, nullptr,
+                                             ParameterInfo::kCanAutomate | ParameterInfo::kIsList);
         appendItems(*list, control->enumList);
         // The host starts from the item the effect holds, not from the
         // first one, so the two never disagree before the first change.

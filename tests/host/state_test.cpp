@@ -103,9 +103,8 @@ TEST(HostState, ShortStreamsChangeNothing)
     plugin.activate();
     const std::vector<char> before = plugin.state();
     const double gainShown = plugin.controller->getParamNormalized(0);
-    for (size_t length :
-         {size_t{0}, size_t{5}, size_t{8}, entry(10), kBypassOffset + 1, kQualityOffset - 1,
-          kStateSize - 1})
+    for (size_t length : {size_t{0}, size_t{5}, size_t{8}, entry(10), kBypassOffset + 1,
+                          kQualityOffset - 1, kStateSize - 1})
     {
         const std::vector<char> cut(saved.begin(), saved.begin() + static_cast<long>(length));
         EXPECT_EQ(plugin.setState(cut), kResultFalse) << length << " bytes";
