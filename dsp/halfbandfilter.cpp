@@ -45,17 +45,20 @@ HalfbandFilter::Design HalfbandFilter::design(int count, double transition)
 
 HalfbandFilter::HalfbandFilter(const Design& design)
 {
-    for (int i = 0; i < design.count; ++i)
-    {
-        const int branch = i % 2;
-        branches[branch][static_cast<size_t>(branchLength[branch]++)].coefficient =
-            design.coefficients[static_cast<size_t>(i)];
-    }
+    // Coefficients 2k and 2k + 1 are section k of branches 0 and 1.
+    pairCount = design.count / 2;
+    for (int k = 0; k < pairCount; ++k)
+        pairs[static_cast<size_t>(k)].coefficient =
+            AllpassPair{design.coefficients[static_cast<size_t>(2 * k)],
+                        design.coefficients[static_cast<size_t>(2 * k + 1)]};
+    hasTail = design.count % 2 == 1;
+    if (hasTail)
+        tailCoefficient = design.coefficients[static_cast<size_t>(design.count - 1)];
 }
 
 void HalfbandFilter::reset()
 {
-    for (int branch = 0; branch < 2; ++branch)
-        for (Section& section : branches[branch])
-            section.lastInput = section.lastOutput = 0.0;
+    for (SectionPair& section : pairs)
+        section.lastInput = section.lastOutput = AllpassPair{};
+    tailLastInput = tailLastOutput = 0.0;
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/allpasspair.h"
+
 #include <array>
+#include <cstddef>
 
 // A half-band lowpass built from two chains of first-order allpass sections
 // in z^-2 (the polyphase elliptic design of Valenzuela and Constantinides):
@@ -38,40 +41,57 @@ public:
     // gain in the passband.
     void upsample(double x, double* out)
     {
-        out[0] = runBranch(0, x);
-        out[1] = runBranch(1, x);
+        const AllpassPair y = runBranches(AllpassPair{x, x});
+        out[0] = runTail(y[0]);
+        out[1] = y[1];
     }
 
     // Two input samples become one at half the rate (the later of the pair
     // is the newest sample, so the pair adds no delay).
     double downsample(const double* in)
     {
-        return 0.5 * (runBranch(0, in[1]) + runBranch(1, in[0]));
+        const AllpassPair y = runBranches(AllpassPair{in[1], in[0]});
+        return 0.5 * (runTail(y[0]) + y[1]);
     }
 
 private:
-    // One section's state: its last input and output.
-    struct Section
+    // Section k of each branch, branch 0 in lane 0: y[n] = c (x[n] - y[n-1]) + x[n-1].
+    struct SectionPair
     {
-        double coefficient = 0.0;
-        double lastInput = 0.0;
-        double lastOutput = 0.0;
+        AllpassPair coefficient{};
+        AllpassPair lastInput{};
+        AllpassPair lastOutput{};
     };
 
-    double runBranch(int branch, double x)
+    AllpassPair runBranches(AllpassPair x)
     {
-        Section* section = branches[branch].data();
-        for (int k = 0; k < branchLength[branch]; ++k, ++section)
+        for (int k = 0; k < pairCount; ++k)
         {
-            // y[n] = c (x[n] - y[n-1]) + x[n-1]
-            const double y = section->coefficient * (x - section->lastOutput) + section->lastInput;
-            section->lastInput = x;
-            section->lastOutput = y;
+            SectionPair& section = pairs[static_cast<size_t>(k)];
+            const AllpassPair y =
+                section.coefficient * (x - section.lastOutput) + section.lastInput;
+            section.lastInput = x;
+            section.lastOutput = y;
             x = y;
         }
         return x;
     }
 
-    std::array<std::array<Section, (kMaxCoefficients + 1) / 2>, 2> branches{};
-    std::array<int, 2> branchLength{};
+    // With an odd count, branch 0 has one section more.
+    double runTail(double x)
+    {
+        if (!hasTail)
+            return x;
+        const double y = tailCoefficient * (x - tailLastOutput) + tailLastInput;
+        tailLastInput = x;
+        tailLastOutput = y;
+        return y;
+    }
+
+    std::array<SectionPair, kMaxCoefficients / 2> pairs{};
+    int pairCount = 0;
+    bool hasTail = false;
+    double tailCoefficient = 0.0;
+    double tailLastInput = 0.0;
+    double tailLastOutput = 0.0;
 };

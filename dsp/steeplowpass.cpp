@@ -21,22 +21,31 @@ SteepLowpass::SteepLowpass(int count, double passEdge)
 
     const HalfbandFilter::Design design = HalfbandFilter::design(count, transition);
     const double a = alpha;
-    for (int i = 0; i < design.count; ++i)
+    // (c + T^2) / (1 + c T^2) written out as a second-order allpass; the
+    // coefficients alternate between the branches as in HalfbandFilter.
+    auto a1Of = [a](double c) { return -2.0 * a * (1.0 + c) / (1.0 + c * a * a); };
+    auto a2Of = [a](double c) { return (a * a + c) / (1.0 + c * a * a); };
+    pairCount = design.count / 2;
+    for (int k = 0; k < pairCount; ++k)
     {
-        // (c + T^2) / (1 + c T^2) written out as a second-order allpass.
-        const double c = design.coefficients[static_cast<size_t>(i)];
-        const double d0 = 1.0 + c * a * a;
-        const int branch = i % 2;
-        Section& section = branches[branch][static_cast<size_t>(branchLength[branch]++)];
-        section.a1 = -2.0 * a * (1.0 + c) / d0;
-        section.a2 = (a * a + c) / d0;
+        const double even = design.coefficients[static_cast<size_t>(2 * k)];
+        const double odd = design.coefficients[static_cast<size_t>(2 * k + 1)];
+        pairs[static_cast<size_t>(k)].a1 = AllpassPair{a1Of(even), a1Of(odd)};
+        pairs[static_cast<size_t>(k)].a2 = AllpassPair{a2Of(even), a2Of(odd)};
+    }
+    hasTail = design.count % 2 == 1;
+    if (hasTail)
+    {
+        const double last = design.coefficients[static_cast<size_t>(design.count - 1)];
+        tail.a1 = a1Of(last);
+        tail.a2 = a2Of(last);
     }
 }
 
 void SteepLowpass::reset()
 {
-    for (auto& branch : branches)
-        for (Section& s : branch)
-            s.x1 = s.x2 = s.y1 = s.y2 = 0.0;
+    for (Section<AllpassPair>& section : pairs)
+        section.x1 = section.x2 = section.y1 = section.y2 = AllpassPair{};
+    tail.x1 = tail.x2 = tail.y1 = tail.y2 = 0.0;
     lastInput = lastDelayed = 0.0;
 }

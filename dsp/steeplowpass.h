@@ -4,6 +4,7 @@
 #include "dsp/halfbandfilter.h"
 
 #include <array>
+#include <cstddef>
 
 // An elliptic lowpass that stops from a quarter of its sample rate on, for
 // the step between the host's rate and twice it, where a half-band filter
@@ -27,43 +28,51 @@ public:
 
     double process(double x)
     {
-        const double low = runBranch(0, x);
         // The delay of the odd branch becomes the first-order allpass T.
         const double delayed = -alpha * x + lastInput + alpha * lastDelayed;
         lastInput = x;
         lastDelayed = delayed;
-        return 0.5 * (low + runBranch(1, delayed));
+        const AllpassPair y = runBranches(AllpassPair{x, delayed});
+        return 0.5 * (runTail(y[0]) + y[1]);
     }
 
 private:
-    // y[n] = a2 x[n] + a1 x[n-1] + x[n-2] - a1 y[n-1] - a2 y[n-2]
-    struct Section
+    // Section k of each branch, branch 0 in lane 0:
+    // y[n] = a2 (x[n] - y[n-2]) + a1 (x[n-1] - y[n-1]) + x[n-2]
+    template <typename T> struct Section
     {
-        double a1 = 0.0;
-        double a2 = 0.0;
-        double x1 = 0.0;
-        double x2 = 0.0;
-        double y1 = 0.0;
-        double y2 = 0.0;
+        T a1{};
+        T a2{};
+        T x1{};
+        T x2{};
+        T y1{};
+        T y2{};
+
+        T run(T x)
+        {
+            const T y = a2 * (x - y2) + a1 * (x1 - y1) + x2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
     };
 
-    double runBranch(int branch, double x)
+    AllpassPair runBranches(AllpassPair x)
     {
-        Section* s = branches[branch].data();
-        for (int k = 0; k < branchLength[branch]; ++k, ++s)
-        {
-            const double y = s->a2 * x + s->a1 * (s->x1 - s->y1) + s->x2 - s->a2 * s->y2;
-            s->x2 = s->x1;
-            s->x1 = x;
-            s->y2 = s->y1;
-            s->y1 = y;
-            x = y;
-        }
+        for (int k = 0; k < pairCount; ++k)
+            x = pairs[static_cast<size_t>(k)].run(x);
         return x;
     }
 
-    std::array<std::array<Section, (HalfbandFilter::kMaxCoefficients + 1) / 2>, 2> branches{};
-    std::array<int, 2> branchLength{};
+    // With an odd count, branch 0 has one section more.
+    double runTail(double x) { return hasTail ? tail.run(x) : x; }
+
+    std::array<Section<AllpassPair>, HalfbandFilter::kMaxCoefficients / 2> pairs{};
+    int pairCount = 0;
+    bool hasTail = false;
+    Section<double> tail;
     double alpha = 0.0;
     double lastInput = 0.0;
     double lastDelayed = 0.0;

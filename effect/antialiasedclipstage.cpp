@@ -11,9 +11,10 @@ namespace
 constexpr double kKnotSpacing = 0.02;
 constexpr int kLastSegment = CShapeTable::kEntries - 2;
 
-// Below this step the divided difference loses more to rounding than the
-// curve's corner can change the mean, so the midpoint's value stands in.
-constexpr double kSmallestStep = 1e-9;
+// Below this step the divided difference loses more to rounding (about
+// 1e-16 / step) than the midpoint's value can be off (about step times the
+// largest change of slope, 50 or so), so the midpoint's value stands in.
+constexpr double kSmallestStep = 1e-8;
 
 // The step between the host's rate and twice it. Down, an elliptic lowpass
 // that passes up to 0.42 of the host's rate and stops from half of it on by
@@ -93,19 +94,17 @@ void AntialiasedClipStage::reset()
         filter.reset();
     lastInput = 0.0;
     lastIntegral = antiderivative(0.0);
-    lastSegment = segment(0.0);
     output = 0.0;
 }
 
 int AntialiasedClipStage::segment(double x)
 {
-    // Compared before converting, so any input (a NaN too) gives an index in
-    // range.
-    const double position = (x + 1.0) * (1.0 / kKnotSpacing);
-    if (!(position > 0.0))
-        return 0;
-    if (position >= kLastSegment)
-        return kLastSegment;
+    // Limited before converting, so any input gives an index in range (a NaN
+    // fails the first comparison and becomes 0). Both limits compile to
+    // branch-free minimum and maximum instructions.
+    double position = (x + 1.0) * (1.0 / kKnotSpacing);
+    position = position > 0.0 ? position : 0.0;
+    position = position < kLastSegment ? position : kLastSegment;
     return static_cast<int>(position);
 }
 
@@ -123,24 +122,19 @@ double AntialiasedClipStage::antiderivative(double x) const
 
 double AntialiasedClipStage::shape(double x)
 {
-    const int k = segment(x);
-    const Piece& piece = pieces[static_cast<size_t>(k)];
+    const Piece& piece = pieces[static_cast<size_t>(segment(x))];
     if (!useAntiderivative)
         return piece.offset + piece.slope * x;
     const double integral = piece.constant + x * (piece.offset + piece.halfSlope * x);
     const double step = x - lastInput;
-    double mean;
-    if (k == lastSegment)
-        // On one straight piece the mean over the step is the midpoint's
-        // value, exactly.
-        mean = piece.offset + piece.slope * 0.5 * (x + lastInput);
-    else if (std::fabs(step) < kSmallestStep)
-        mean = curve(0.5 * (x + lastInput));
-    else
-        mean = (integral - lastIntegral) / step;
+    // The divided difference is the mean over the step, within one piece or
+    // across corners; only a tiny step, where rounding would dominate it,
+    // takes the midpoint's value instead (off by at most the step times the
+    // largest change of slope).
+    const double mean = std::fabs(step) < kSmallestStep ? curve(0.5 * (x + lastInput))
+                                                        : (integral - lastIntegral) / step;
     lastInput = x;
     lastIntegral = integral;
-    lastSegment = k;
     return mean;
 }
 

@@ -78,6 +78,5 @@ private:
     bool useAntiderivative = true;
     double lastInput = 0.0;
     double lastIntegral = 0.0;
-    int lastSegment = 0;
     double output = 0.0;
 };
