@@ -252,8 +252,9 @@ TEST_F(Render, ItemsByNameOrNumberAndPresetsByNameOrNumberAgree)
 TEST_F(Render, QualityIsSetByNameOrNumberOnTopOfAPreset)
 {
     ASSERT_EQ(render({"--preset", "hard rock", path("standard.wav")}).status, 0);
-    ASSERT_EQ(render({"--preset", "hard rock", "--set", "Quality=Standard", path("named.wav")}).status,
-              0);
+    ASSERT_EQ(
+        render({"--preset", "hard rock", "--set", "Quality=Standard", path("named.wav")}).status,
+        0);
     EXPECT_EQ(readText(path("standard.wav")), readText(path("named.wav")));
 
     ASSERT_EQ(render({"--set", "Quality=Ultra", "--preset", "15", path("ultra.wav")}).status, 0);
@@ -275,9 +276,9 @@ TEST_F(Render, ListsPresetsAndControls)
 
     const Result controls = render({"--list-controls"});
     EXPECT_EQ(controls.status, 0);
-    for (const char* expected : {"NG2_Attack", "1 to 2000 msec", "350 msec", "GuitarType",
-                                 "items: GUITAR, BASS", "tParaMid", "-70 to -20 dB",
-                                 "items: Standard, High, Ultra"})
+    for (const char* expected :
+         {"NG2_Attack", "1 to 2000 msec", "350 msec", "GuitarType", "items: GUITAR, BASS",
+          "tParaMid", "-70 to -20 dB", "items: Standard, High, Ultra"})
         EXPECT_NE(controls.out.find(expected), std::string::npos) << expected << "\n"
                                                                   << controls.out;
 }
