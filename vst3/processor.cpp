@@ -133,6 +133,8 @@ try
             registerControlParameters();
         }
         registerExtraParameters();
+        if (effect != nullptr)
+            registerAppendedControlParameters();
     }
     registerUnitsAndPresets();
     // Room for one deferred change per parameter, so process never grows it.
@@ -148,61 +150,74 @@ catch (...)
     return kOutOfMemory;
 }
 
+void Processor::addControlParameter(int32 position)
+{
+    const ControlDescriptor* control = effect->getControl(position);
+    if (control == nullptr)
+        return;
+    const ParamID id = static_cast<ParamID>(position);
+    const double current = effect->getControlValue(position);
+    if (sampleAccurate)
+        updateQueues[static_cast<size_t>(position)] =
+            std::make_unique<CVSTParamUpdateQueue>(&automationGranularity);
+
+    const UString128 title(control->name != nullptr ? control->name : "");
+    if (control->kind == MeterControl)
+    {
+        auto* meter = new PeakParameter(ParameterInfo::kIsReadOnly, id, title);
+        meter->setNormalized(0.0);
+        parameters.addParameter(meter);
+        meterIndexList.push_back(position);
+    }
+    else if (isUserControlKind(control->kind) && control->valueType == EnumValue)
+    {
+        auto* list = new StringListParameter(title, id, nullptr,
+                                             ParameterInfo::kCanAutomate | ParameterInfo::kIsList);
+        appendItems(*list, control->enumList);
+        // The host starts from the item the effect holds, not from the
+        // first one, so the two never disagree before the first change.
+        const ParamValue item = list->toNormalized(current - control->minValue);
+        list->getInfo().defaultNormalizedValue = item;
+        list->setNormalized(item);
+        parameters.addParameter(list);
+    }
+    else if (isUserControlKind(control->kind))
+    {
+        const UString128 units(control->units != nullptr ? control->units : "");
+        const double low = control->minValue;
+        const double high = control->maxValue;
+        const int32 flags = ParameterInfo::kCanAutomate;
+        Parameter* parameter = nullptr;
+        if (control->logTaper)
+            parameter =
+                new LogParameter(title, id, units, low, high, current, 0, flags, kRootUnitId);
+        else if (control->voltOctaveTaper)
+            parameter = new VoltOctaveParameter(title, id, units, low, high, current, 0, flags,
+                                                kRootUnitId);
+        else
+            parameter = new RangeParameter(title, id, units, low, high, current, 0, flags);
+        parameter->setPrecision(control->valueType == IntValue ? 0 : control->displayPrecision);
+        parameters.addParameter(parameter);
+    }
+}
+
+// Controls added after the first release come after every older parameter,
+// so the indices a VST 2 host automates by keep their meaning.
+void Processor::registerAppendedControlParameters()
+{
+    for (uint32_t position = effect->firstAppendedControl; position < effect->getControlCount();
+         ++position)
+        addControlParameter(static_cast<int32>(position));
+}
+
 void Processor::registerControlParameters()
 {
     const int32 count = static_cast<int32>(effect->getControlCount());
     if (sampleAccurate)
         updateQueues.resize(static_cast<size_t>(count));
     for (int32 position = 0; position < count; ++position)
-    {
-        const ControlDescriptor* control = effect->getControl(position);
-        if (control == nullptr)
-            continue;
-        const ParamID id = static_cast<ParamID>(position);
-        const double current = effect->getControlValue(position);
-        if (sampleAccurate)
-            updateQueues[static_cast<size_t>(position)] =
-                std::make_unique<CVSTParamUpdateQueue>(&automationGranularity);
-
-        const UString128 title(control->name != nullptr ? control->name : "");
-        if (control->kind == MeterControl)
-        {
-            auto* meter = new PeakParameter(ParameterInfo::kIsReadOnly, id, title);
-            meter->setNormalized(0.0);
-            parameters.addParameter(meter);
-            meterIndexList.push_back(position);
-        }
-        else if (isUserControlKind(control->kind) && control->valueType == EnumValue)
-        {
-            auto* list = new StringListParameter(
-                title, id, nullptr, ParameterInfo::kCanAutomate | ParameterInfo::kIsList);
-            appendItems(*list, control->enumList);
-            // The host starts from the item the effect holds, not from the
-            // first one, so the two never disagree before the first change.
-            const ParamValue item = list->toNormalized(current - control->minValue);
-            list->getInfo().defaultNormalizedValue = item;
-            list->setNormalized(item);
-            parameters.addParameter(list);
-        }
-        else if (isUserControlKind(control->kind))
-        {
-            const UString128 units(control->units != nullptr ? control->units : "");
-            const double low = control->minValue;
-            const double high = control->maxValue;
-            const int32 flags = ParameterInfo::kCanAutomate;
-            Parameter* parameter = nullptr;
-            if (control->logTaper)
-                parameter =
-                    new LogParameter(title, id, units, low, high, current, 0, flags, kRootUnitId);
-            else if (control->voltOctaveTaper)
-                parameter = new VoltOctaveParameter(title, id, units, low, high, current, 0, flags,
-                                                    kRootUnitId);
-            else
-                parameter = new RangeParameter(title, id, units, low, high, current, 0, flags);
-            parameter->setPrecision(control->valueType == IntValue ? 0 : control->displayPrecision);
-            parameters.addParameter(parameter);
-        }
-    }
+        if (!effect->isAppendedControl(static_cast<uint32_t>(position)))
+            addControlParameter(position);
 
     parameters.addParameter(makeRangeParameter(STR16("VectorJoystick X"), kJoystickXParamId, 0.5,
                                                ParameterInfo::kCanAutomate, 2));

@@ -184,6 +184,9 @@ private:
     void createEffect();
     void registerControlParameters();
     void registerExtraParameters();
+    void registerAppendedControlParameters();
+    // The host parameter of the control at list position `position`.
+    void addControlParameter(int32 position);
     void registerUnitsAndPresets();
     void allocateBlockBuffers(int32 maxBlockSize);
     // Hands the effect the sample rate of the stored set-up and prepares it.

@@ -66,7 +66,7 @@ void Processor::applyProgram(int32 program)
         for (int32 position = 0; position < count; ++position)
         {
             const ControlDescriptor* control = effect->getControl(position);
-            if (control == nullptr)
+            if (control == nullptr || effect->isAppendedControl(static_cast<uint32_t>(position)))
                 continue;
             const float preset = static_cast<float>(control->presetValues[program]);
             const float linear =

@@ -273,19 +273,20 @@ TEST_P(DescriptionTest, ParsesAndDeclaresEverythingItsViewsName) {
 
 INSTANTIATE_TEST_SUITE_P(BothDescriptions, DescriptionTest, testing::Values("vosk.uidesc", "vstgui.uidesc"));
 
-TEST(EditorDescription, BindsSevenKnobsFiveButtonsAndTheMenuToTheEffectsParameters) {
+TEST(EditorDescription, BindsSevenKnobsFiveButtonsAndTheMenusToTheEffectsParameters) {
     const Description d("vosk.uidesc");
     ASSERT_NE(d.root, nullptr);
     // A control's tag is its parameter id: a wrong number moves the wrong parameter.
     const char* const parameters[] = {
         "Gain",       "Push1",      "Push2",    "Push3",    "Push4",       "Volume",     "Mids",        "SlopeShift",
         "Trim",       "GuitarType", "GainfilterType", "GS_Model", "VS_Model", "StereoMono", "LeftRight",   "Circuit",
-        "ISD_Model",  "IN_Model",   "TS_Type",  "Boost",    "NG2_Attack",  "NG2_Release", "NG2_Threshold", "Plus"};
+        "ISD_Model",  "IN_Model",   "TS_Type",  "Boost",    "NG2_Attack",  "NG2_Release", "NG2_Threshold", "Plus",
+        "Quality"};
     std::map<std::string, int> tagOf;
     for (auto* e = d.root->FirstChildElement("control-tags")->FirstChildElement("control-tag"); e;
          e = e->NextSiblingElement("control-tag"))
         tagOf[attribute(*e, "name")] = e->IntAttribute("tag", -1);
-    for (int id = 0; id < 24; ++id)
+    for (int id = 0; id < 25; ++id)
         EXPECT_EQ(tagOf[parameters[id]], id) << parameters[id];
 
     std::map<std::string, std::set<std::string>> bound;
@@ -296,7 +297,7 @@ TEST(EditorDescription, BindsSevenKnobsFiveButtonsAndTheMenuToTheEffectsParamete
                                                           "NG2_Threshold"}));
     EXPECT_EQ(bound["COnOffButton"],
               (std::set<std::string>{"StereoMono", "LeftRight", "GuitarType", "GainfilterType", "Plus"}));
-    EXPECT_EQ(bound["COptionMenu"], (std::set<std::string>{"TS_Type"}));
+    EXPECT_EQ(bound["COptionMenu"], (std::set<std::string>{"TS_Type", "Quality"}));
 }
 
 TEST(Bitmaps, EveryBitmapADescriptionNamesIsThereWithTheSizeItsViewsNeed) {

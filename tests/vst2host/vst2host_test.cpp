@@ -300,6 +300,17 @@ TEST_F(Vst2Host, AProgramChangeSetsTheParametersAsInVst3)
     }
 }
 
+TEST_F(Vst2Host, QualityComesAfterEveryOlderParameter)
+{
+    // Added after the rest, so every older index keeps its meaning.
+    const int last = effect->numParams - 1;
+    EXPECT_EQ(text(effGetParamName, last), "Quality");
+    EXPECT_EQ(text(effGetParamName, 23), "Plus");
+    EXPECT_EQ(text(effGetParamName, 24), "VectorJoystick X");
+    effect->setParameter(effect, last, 0.5f);
+    EXPECT_EQ(text(effGetParamDisplay, last), "High");
+}
+
 TEST_F(Vst2Host, AChunkRoundTripRestoresEveryControl)
 {
     dispatch(effSetProgram, 0, 2);
@@ -334,11 +345,13 @@ TEST_F(Vst2Host, Vst2AudioEqualsVst3AudioForTheSameSettings)
     ASSERT_TRUE(reference.controller);
     const std::vector<ParamInfo> parameters = vst2Parameters(reference.controller);
 
-    // The same settings both ways: a program, then two controls moved.
+    // The same settings both ways: a program, then two controls moved and
+    // Quality (the last parameter) set to Ultra.
     const int program = 5;
     dispatch(effSetProgram, 0, program);
     reference.edit(kPresetsParamId, reference.controller->plainParamToNormalized(kPresetsParamId, program));
-    for (const auto& [index, value] : {std::pair{0, 0.7f}, std::pair{4, 0.25f}})
+    const int quality = effect->numParams - 1;
+    for (const auto& [index, value] : {std::pair{0, 0.7f}, std::pair{4, 0.25f}, std::pair{quality, 1.0f}})
     {
         effect->setParameter(effect, index, value);
         reference.edit(parameters[static_cast<size_t>(index)].id, value);

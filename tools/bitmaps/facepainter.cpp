@@ -112,8 +112,10 @@ Rect FacePainter::nameArea() const {
     for (const auto* button : layout_.viewsOfClass("COnOffButton"))
         for (const auto* legend : legendsOf(*button))
             bottom = std::min(bottom, legend->frame.y);
+    // Only the menus beside the band push the name to the right.
     for (const auto* menu : layout_.viewsOfClass("COptionMenu"))
-        left = std::max(left, menu->frame.right());
+        if (menu->frame.y < bottom && menu->frame.bottom() > top)
+            left = std::max(left, menu->frame.right());
     const double margin = 6;
     return {left + margin, top + margin, width_ - left - 3 * margin, bottom - top - 2 * margin};
 }
@@ -228,9 +230,11 @@ void FacePainter::paintMenuRecess(cairo_t* cr, const PlacedView& menu) const {
     const double radius = std::strtod(menu.attribute("round-rect-radius").c_str(), nullptr);
     fillRecess(cr, menu.frame.inflated(3), radius + 3, 1.0);
 
-    // The menu carries no legend of its own: name it on the panel below.
+    // A menu carries no legend of its own: name it on the panel below.
+    const std::string& tag = menu.attribute("control-tag");
+    const std::string legend = tag == "TS_Type" ? "TONE STACK" : tag == "Quality" ? "QUALITY" : tag;
     selectFont(cr, 7.5, true);
-    showSpacedText(cr, "TONE STACK", menu.frame.centerX(), menu.frame.bottom() + 13, 1.2);
+    showSpacedText(cr, legend, menu.frame.centerX(), menu.frame.bottom() + 13, 1.2);
     setColor(cr, kOlive, 0.75);
     cairo_fill(cr);
 }
