@@ -5,6 +5,7 @@
 #include "gui/vstguieditorinterface.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace VSTGUI
 {
@@ -36,6 +37,7 @@ void CFrame::close()
 {
     setModalView(nullptr);
     setFocusView(nullptr);
+    focusViewBeforeDeactivation = nullptr;
     platformFrame.reset();
     removeAll();
     forget();
@@ -120,6 +122,8 @@ void CFrame::onViewRemoved(CView* view)
 {
     if (view == focusView)
         focusView = nullptr;
+    if (view == focusViewBeforeDeactivation)
+        focusViewBeforeDeactivation = nullptr;
     for (IViewRemovedObserver* observer : removedObservers)
         observer->onViewRemoved(this, view);
 }
@@ -231,6 +235,22 @@ int32_t CFrame::onKeyUp(VstKeyCode& keyCode)
 void CFrame::platformDrawRect(CDrawContext* context, const CRect& rect)
 {
     drawRect(context, rect);
+}
+
+void CFrame::platformOnActivate(bool state)
+{
+    if (!state)
+    {
+        if (focusView)
+        {
+            focusViewBeforeDeactivation = focusView;
+            setFocusView(nullptr);
+        }
+        return;
+    }
+    CView* previous = std::exchange(focusViewBeforeDeactivation, nullptr);
+    if (previous && !focusView)
+        setFocusView(previous);
 }
 
 CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState& buttons)

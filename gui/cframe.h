@@ -92,11 +92,17 @@ public:
                               const float& distance, const CButtonState& buttons) override;
     bool platformOnKeyDown(VstKeyCode& key) override;
     bool platformOnKeyUp(VstKeyCode& key) override;
+    // Without the keyboard the focus view gives up its focus (a text field
+    // ends its editing); it gets it back when the keyboard returns, unless
+    // another view took the focus meanwhile.
+    void platformOnActivate(bool state) override;
 
 private:
     VSTGUIEditorInterface* editor;
     std::unique_ptr<IPlatformFrame> platformFrame;
     CView* focusView = nullptr;
+    // The focus view the frame had when it lost the keyboard.
+    CView* focusViewBeforeDeactivation = nullptr;
     CView* modalView = nullptr;
     CPoint mouseLocation;
     std::vector<IMouseObserver*> mouseObservers;
