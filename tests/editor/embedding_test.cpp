@@ -2,10 +2,13 @@
 // The built bundle's editor in hosts that embed it through XEmbed, and in a
 // host that calls exit() while the editor is attached and detaches it only
 // from an exit handler, after its own static objects are gone.
+
+// gtest before Xlib, whose None macro clashes with a gtest name.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "tests/editor/xembedhost.h"
 #include "tests/host/testhost.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
