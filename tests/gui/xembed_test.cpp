@@ -127,7 +127,7 @@ TEST_F(XEmbed, ClosesWithoutAnXErrorInEitherOrder)
         SCOPED_TRACE(static_cast<int>(order));
         if (order != Order::RemovedFirst)
         {
-            embedEditor();
+            ASSERT_NO_FATAL_FAILURE(embedEditor());
             host->destroyWindow();
             // The host's loop may still run before it gets to removed().
             if (order == Order::ParentFirstThenLoop)
