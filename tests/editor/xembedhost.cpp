@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <thread>
+
 using namespace Steinberg;
 
 namespace
@@ -21,7 +23,14 @@ XEmbedHost::XEmbedHost(int width, int height)
 {
     hostErrors = 0;
     previousHandler = XSetErrorHandler(countError);
-    display = XOpenDisplay(nullptr);
+    // Under heavy load the virtual server has now and then refused a
+    // connection right after another closed; a few tries ride that out.
+    for (int attempt = 0; attempt < 20 && !display; ++attempt)
+    {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
     if (!display)
         return;
     xembed = XInternAtom(display, "_XEMBED", False);
