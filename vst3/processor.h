@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
+struct ComponentState;
+
 namespace Steinberg::Vst::Duzi2ZAZ3
 {
-
-struct ComponentState;
 
 // The plug-in's one VST 3 component: audio processor and edit controller in
 // one object. It owns the effect (CQuarnel) and adapts every host call to the

@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vst3/componentstate.h"
+#include "framework/componentstate.h"
 
 #include "framework/plugin.h"
-
-#include "base/source/fstreamer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace Steinberg::Vst::Duzi2ZAZ3
-{
-
 namespace
 {
 
-constexpr uint64 kStateVersion = 1;
+constexpr uint64_t kStateVersion = 1;
 
 float limitToControl(double value, const ControlDescriptor& control)
 {
@@ -27,18 +22,18 @@ float limitToControl(double value, const ControlDescriptor& control)
 
 // Whole-number entries: the value truncated toward zero, limited to what the
 // entry can hold so the conversion is always defined.
-int32 intEntry(float value)
+int32_t intEntry(float value)
 {
     if (std::isnan(value))
         return 0;
-    return static_cast<int32>(std::clamp(value, -2147483648.0f, 2147483520.0f));
+    return static_cast<int32_t>(std::clamp(value, -2147483648.0f, 2147483520.0f));
 }
 
-uint32 enumEntry(float value)
+uint32_t enumEntry(float value)
 {
     if (!(value > 0.0f))
         return 0;
-    return static_cast<uint32>(std::min(value, 4294967040.0f));
+    return static_cast<uint32_t>(std::min(value, 4294967040.0f));
 }
 
 float limitJoystick(float coordinate)
@@ -48,15 +43,25 @@ float limitJoystick(float coordinate)
 
 } // namespace
 
-bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass)
+void ComponentState::applyTo(CPlugIn& effect) const
 {
-    if (stream == nullptr)
-        return false;
-    IBStreamer out(stream, kLittleEndian);
+    for (size_t position = 0; position < values.size(); ++position)
+        if (present[position])
+            effect.setPlain(static_cast<int32_t>(position), values[position]);
+    if (hasJoystick)
+    {
+        effect.setJoystickX(joystickX, true);
+        effect.setJoystickY(joystickY, true);
+    }
+}
+
+bool writeComponentState(StateSink& sink, const CPlugIn& effect, bool bypass)
+{
+    LittleEndianWriter out(sink);
     if (!out.writeInt64u(kStateVersion))
         return false;
-    const int32 count = static_cast<int32>(effect.getControlCount());
-    for (int32 position = 0; position < count; ++position)
+    const int32_t count = static_cast<int32_t>(effect.getControlCount());
+    for (int32_t position = 0; position < count; ++position)
     {
         const ControlDescriptor* control = effect.getControl(position);
         if (control == nullptr)
@@ -87,19 +92,17 @@ bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass)
            out.writeFloat(effect.getJoystickY());
 }
 
-bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState& state)
+bool readComponentState(StateSource& source, const CPlugIn& effect, ComponentState& state)
 {
-    if (stream == nullptr)
-        return false;
-    IBStreamer in(stream, kLittleEndian);
-    uint64 version = 0;
+    LittleEndianReader in(source);
+    uint64_t version = 0;
     if (!in.readInt64u(version))
         return false;
 
-    const int32 count = static_cast<int32>(effect.getControlCount());
+    const int32_t count = static_cast<int32_t>(effect.getControlCount());
     state.values.assign(static_cast<size_t>(count), 0.0f);
     state.present.assign(static_cast<size_t>(count), 0);
-    for (int32 position = 0; position < count; ++position)
+    for (int32_t position = 0; position < count; ++position)
     {
         const ControlDescriptor* control = effect.getControl(position);
         if (control == nullptr)
@@ -109,7 +112,7 @@ bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState&
         {
         case IntValue:
         {
-            int32 entry = 0;
+            int32_t entry = 0;
             if (!in.readInt32(entry))
                 return false;
             value = entry;
@@ -129,7 +132,7 @@ bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState&
             break;
         case EnumValue:
         {
-            uint32 entry = 0;
+            uint32_t entry = 0;
             if (!in.readInt32u(entry))
                 return false;
             value = entry;
@@ -142,7 +145,7 @@ bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState&
         state.present[static_cast<size_t>(position)] = 1;
     }
 
-    int16 bypass = 0;
+    int16_t bypass = 0;
     if (!in.readInt16(bypass))
         return false;
     state.bypass = bypass != 0;
@@ -156,5 +159,3 @@ bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState&
     }
     return true;
 }
-
-} // namespace Steinberg::Vst::Duzi2ZAZ3
