@@ -52,9 +52,13 @@ World& World::get()
 World::World()
 {
     world = lilv_world_new();
-    // The bundle from the build tree only, with the installed LV2 schemas.
+    // The bundle from the build tree, with the installed LV2 schemas and
+    // nothing from the user's plug-in folders.
+    LilvNode* path = lilv_new_string(world, ORVEX_LV2_SCHEMAS);
+    lilv_world_set_option(world, LILV_OPTION_LV2_PATH, path);
+    lilv_node_free(path);
+    lilv_world_load_all(world);
     LilvNode* bundle = lilv_new_file_uri(world, nullptr, ORVEX_LV2_BUNDLE "/");
-    lilv_world_load_specifications(world);
     lilv_world_load_bundle(world, bundle);
     lilv_node_free(bundle);
     LilvNode* uri = lilv_new_uri(world, OrvexLv2::kPluginUri);
