@@ -72,6 +72,7 @@ Lv2Plugin::Lv2Plugin(std::unique_ptr<CPlugIn> effectToServe, int32_t sampleRate,
     effect->initAfterCreate();
     const float reported = effect->latencySamples;
     latency = reported > 0.0f ? static_cast<uint32_t>(std::min(reported, kMaxLatencySamples)) : 0;
+    dryDelay.setLength(static_cast<int32_t>(latency));
     effect->sampleRate = sampleRate;
     effect->prepare();
 
@@ -120,6 +121,7 @@ void Lv2Plugin::activate()
 {
     EffectLockGuard guard(effectLock);
     effect->prepare();
+    dryDelay.clear();
 }
 
 void Lv2Plugin::run(uint32_t frames)
@@ -154,8 +156,14 @@ void Lv2Plugin::run(uint32_t frames)
             inputFrame[c] = audioInput[c] != nullptr ? audioInput[c][frame] : 0.0f;
         effect->processFrame(inputFrame, outputFrame, 2, 2);
         for (int c = 0; c < 2; ++c)
+        {
+            // The dry line hears every frame, so switching bypass never
+            // plays stale audio.
+            dryDelay.process(c, inputFrame[c]);
             if (audioOutput[c] != nullptr)
                 audioOutput[c][frame] = outputFrame[c];
+        }
+        dryDelay.advance();
     }
     writeMeters(false);
 }
@@ -181,16 +189,16 @@ void Lv2Plugin::applyControlPorts()
 
 void Lv2Plugin::playDry(uint32_t frames)
 {
-    // The effect reports its latency, so the dry signal needs no delay to
-    // stay in time only while that latency is 0; it is for this effect.
-    for (int c = 0; c < 2; ++c)
+    for (uint32_t frame = 0; frame < frames; ++frame)
     {
-        if (audioOutput[c] == nullptr)
-            continue;
-        if (audioInput[c] == nullptr)
-            std::fill_n(audioOutput[c], frames, 0.0f);
-        else if (audioInput[c] != audioOutput[c])
-            std::copy_n(audioInput[c], frames, audioOutput[c]);
+        for (int c = 0; c < 2; ++c)
+        {
+            const float dry = audioInput[c] != nullptr ? audioInput[c][frame] : 0.0f;
+            const float delayed = dryDelay.process(c, dry);
+            if (audioOutput[c] != nullptr)
+                audioOutput[c][frame] = delayed;
+        }
+        dryDelay.advance();
     }
 }
 

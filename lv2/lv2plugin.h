@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "framework/drydelay.h"
 #include "framework/effectlock.h"
 #include "framework/plugin.h"
 #include "lv2/portlayout.h"
@@ -53,7 +54,8 @@ private:
     Lv2Plugin(std::unique_ptr<CPlugIn> effect, int32_t sampleRate, const LV2_URID_Map* map);
 
     void applyControlPorts();
-    // Input to output unchanged; silence where no input is connected.
+    // The input delayed by the latency (silence where no input is
+    // connected), so that bypass stays in time with the processed signal.
     void playDry(uint32_t frames);
     void writeMeters(bool zero);
 
@@ -74,6 +76,9 @@ private:
     float appliedEnabled;
 
     EffectLock effectLock;
+    // The input delayed by the latency, for bypass and for blocks played
+    // without the effect.
+    DryDelay dryDelay;
 
     // Zero when the host maps no URIs: the state is then neither saved nor
     // restored.

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "editor/guiviewmessage.h"
+#include "framework/drydelay.h"
 #include "framework/effectlock.h"
 #include "framework/plugin.h"
 #include "gui/vst3editordelegate.h"
-#include "vst3/drydelay.h"
 #include "vst3/midieventlist.h"
 #include "vst3/paramupdatequeue.h"
 #include "vst3/sdk/singlecomponenteffect.h"

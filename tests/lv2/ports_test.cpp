@@ -121,13 +121,18 @@ TEST(Lv2Ports, ValuesNoControlCanTakeAreIgnoredOrLimited)
     }
 }
 
-TEST(Lv2Ports, DisabledPassesTheInputUnchangedAndInPlaceBuffersWork)
+TEST(Lv2Ports, DisabledPassesTheInputDelayedByTheLatencyAndInPlaceBuffersWork)
 {
-    const Audio signal = testSignal(1024);
+    const Audio signal = testSignal(2048);
     Instance bypassed(48000.0);
     bypassed.connectAll();
     bypassed.control("enabled") = 0.0f;
-    EXPECT_EQ(bypassed.process(signal, 256), signal);
+    const Audio dry = bypassed.process(signal, 256);
+    const size_t latency = static_cast<size_t>(bypassed.control("latency"));
+    ASSERT_LT(latency, signal[0].size());
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t k = 0; k < signal[c].size(); ++k)
+            ASSERT_EQ(dry[c][k], k < latency ? 0.0f : signal[c][k - latency]) << "frame " << k;
 
     // Hosts may hand the same buffer for input and output.
     Instance separate(48000.0);
@@ -138,7 +143,7 @@ TEST(Lv2Ports, DisabledPassesTheInputUnchangedAndInPlaceBuffersWork)
     Audio buffers = signal;
     const uint32_t ports[2][2] = {{inPlace.portIndex("in_l"), inPlace.portIndex("out_l")},
                                   {inPlace.portIndex("in_r"), inPlace.portIndex("out_r")}};
-    for (size_t start = 0; start < 1024; start += 256)
+    for (size_t start = 0; start < signal[0].size(); start += 256)
     {
         for (int c = 0; c < 2; ++c)
             for (const uint32_t port : ports[c])

@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-namespace Steinberg::Vst::Duzi2ZAZ3
-{
-
 // Delays the dry input of each of two channels by the effect's latency, so
 // that bypass (and a block played without the effect) stays in time with the
 // processed signal. Fed with every input frame whether or not it is heard,
@@ -57,5 +54,3 @@ private:
     std::vector<std::vector<float>> lines = std::vector<std::vector<float>>(kChannels);
     int32_t position = 0;
 };
-
-} // namespace Steinberg::Vst::Duzi2ZAZ3
