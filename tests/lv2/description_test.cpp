@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -29,6 +30,15 @@ struct Node
     Node& operator=(const Node&) = delete;
     LilvNode* node;
 };
+
+// LV2 symbols: [_a-zA-Z][_a-zA-Z0-9]*
+bool isValidSymbol(const std::string& symbol)
+{
+    const auto word = [](char c)
+    { return c == '_' || std::isalnum(static_cast<unsigned char>(c)); };
+    return !symbol.empty() && std::isdigit(static_cast<unsigned char>(symbol.front())) == 0 &&
+           std::all_of(symbol.begin(), symbol.end(), word);
+}
 
 bool hasProperty(const LilvPort* port, const char* property)
 {
@@ -65,7 +75,6 @@ TEST(Lv2Description, HasOneControlPortPerControlWithItsRangeAndItems)
     ASSERT_EQ(lilv_plugin_get_num_ports(plugin), layout.ports().size());
     ASSERT_EQ(layout.ports().size(), PortLayout::kFirstControl + effect.getControlCount());
 
-    const std::regex validSymbol("[_a-zA-Z][_a-zA-Z0-9]*");
     std::set<std::string> symbols;
     for (const PortLayout::Port& expected : layout.ports())
     {
@@ -73,7 +82,7 @@ TEST(Lv2Description, HasOneControlPortPerControlWithItsRangeAndItems)
         ASSERT_NE(port, nullptr) << expected.index;
         const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
         EXPECT_EQ(symbol, expected.symbol);
-        EXPECT_TRUE(std::regex_match(symbol, validSymbol)) << symbol;
+        EXPECT_TRUE(isValidSymbol(symbol)) << symbol;
         EXPECT_TRUE(symbols.insert(symbol).second) << symbol << " twice";
         if (expected.kind != PortLayout::ControlInput)
             continue;
