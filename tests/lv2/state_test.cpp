@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -202,6 +204,44 @@ TEST_F(Lv2State, ValuesOutsideTheirRangeAreLimited)
     const Audio output = restored.process(kBlock);
     for (float sample : output[0])
         ASSERT_TRUE(std::isfinite(sample));
+}
+
+// LV2 lets a host save while the audio thread runs: a save sees the effect
+// between blocks, never halfway through applying one.
+TEST(Lv2StateWhileRunning, EverySaveHoldsAWholeBlocksSettings)
+{
+    CQuarnel effect;
+    Instance instance(48000.0);
+    instance.connectAll();
+    std::atomic<bool> running{true};
+    std::thread audio(
+        [&]
+        {
+            for (int block = 0; block < 200; ++block)
+            {
+                // Two settings that always change together.
+                const bool odd = block % 2 != 0;
+                instance.control("gain") = odd ? 0.5f : 0.25f;
+                instance.control("ts_type") = odd ? 5.0f : 7.0f;
+                instance.process(kBlock);
+            }
+            running = false;
+        });
+    int saves = 0;
+    while (running)
+    {
+        const ComponentState state = parse(instance.componentState(), effect);
+        const float gain = state.values[QuarnelControl::Gain];
+        const float toneStack = state.values[QuarnelControl::TSType];
+        // Before the first block the defaults (0.05, 0).
+        if (gain == 0.05f)
+            EXPECT_EQ(toneStack, 0.0f);
+        else
+            EXPECT_EQ(toneStack, gain == 0.5f ? 5.0f : 7.0f) << "gain " << gain;
+        ++saves;
+    }
+    audio.join();
+    EXPECT_GT(saves, 0);
 }
 
 TEST(Lv2StateWithoutUrids, IsNeitherSavedNorRestored)
