@@ -23,7 +23,8 @@
 // own setPlain (limits and smoothing included), as the VST 3 plug-in applies
 // automation without points. A restored state sets the effect and counts as
 // the ports' last applied values, so ports the host restores alongside it
-// change nothing, and a port the host sets afterwards wins.
+// change nothing, and a port that holds another value is applied by the next
+// block: after it, ports and effect agree.
 //
 // Threads: run() on the audio thread, allocating nothing and never waiting.
 // Instantiation, activation and state restore are in LV2's instantiation

@@ -8,8 +8,6 @@
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
