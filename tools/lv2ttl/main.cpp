@@ -6,6 +6,7 @@
 //
 //   orvex-lv2ttl <bundle directory> [--ui]
 #include "effect/quarnel.h"
+#include "framework/controlitems.h"
 #include "lv2/orvexuris.h"
 #include "lv2/portlayout.h"
 
@@ -66,29 +67,6 @@ std::string uri(std::string_view text)
     return result;
 }
 
-// Items of an enum control in index order. A switch's items may be stored
-// as SWITCH_OFF and SWITCH_ON; they read OFF and ON.
-std::vector<std::string> itemsOf(const ControlDescriptor& control)
-{
-    std::vector<std::string> items;
-    const std::string_view list(control.enumList != nullptr ? control.enumList : "");
-    size_t start = 0;
-    while (true)
-    {
-        const size_t comma = list.find(',', start);
-        std::string item(
-            list.substr(start, comma == std::string_view::npos ? list.npos : comma - start));
-        if (item == "SWITCH_OFF")
-            item = "OFF";
-        else if (item == "SWITCH_ON")
-            item = "ON";
-        items.push_back(item);
-        if (comma == std::string_view::npos)
-            return items;
-        start = comma + 1;
-    }
-}
-
 // The LV2 unit of a control's units text; an empty text means none and an
 // unknown one becomes a unit of its own.
 std::string unitOf(std::string_view units)
@@ -123,7 +101,7 @@ void writeControlPort(std::ostream& out, const ControlDescriptor& control)
         properties.push_back("lv2:integer");
     if (control.valueType == EnumValue)
     {
-        items = itemsOf(control);
+        items = controlItems(control);
         properties.push_back("lv2:integer");
         if (items == std::vector<std::string>{"OFF", "ON"})
             properties.push_back("lv2:toggled");
