@@ -12,7 +12,7 @@
 #include "pluginterfaces/vst/ivstunits.h"
 #include "tests/editor/xvfbsession.h"
 #include "tests/vst2effecttest.h"
-#include "vst3/sdk/fixedparameterchanges.h"
+#include "vst2/fixedparameterchanges.h"
 
 #include <pluginterfaces/fst/aeffectx.h>
 
