@@ -419,8 +419,16 @@ Frame::~Frame()
     }
     if (display)
     {
+        // A host may destroy its window, and ours with it, before it closes
+        // the editor: then there is nothing left to destroy, and trying would
+        // only earn an error.
         if (window)
-            XDestroyWindow(display, window);
+        {
+            XSync(display, False);
+            XEvent destroyed;
+            if (!XCheckTypedWindowEvent(display, window, DestroyNotify, &destroyed))
+                XDestroyWindow(display, window);
+        }
         XSync(display, False);
         if (errors)
             unwatchErrors(errors);

@@ -2,12 +2,13 @@
 #include "lv2/lv2editor.h"
 
 #include "gui/resourcepath.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "vst3/processor.h"
 #include "vst3/processorids.h"
 
 #include <X11/Xlib.h>
 
-#include <lv2/urid/urid.h>
+#include <lv2/atom/atom.h>
 
 #include <cmath>
 #include <cstring>
@@ -69,8 +70,10 @@ std::unique_ptr<Lv2Editor> Lv2Editor::create(const char* bundlePath, LV2UI_Write
     {
         std::unique_ptr<Lv2Editor> editor(
             new Lv2Editor(write, controller,
-                          static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize))));
-        if (!editor->open(parent))
+                          static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize)),
+                          static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map))));
+        if (!editor->open(parent, static_cast<const LV2_Options_Option*>(
+                                      findFeature(features, LV2_OPTIONS__options))))
             return nullptr;
         return editor;
     }
@@ -81,9 +84,14 @@ std::unique_ptr<Lv2Editor> Lv2Editor::create(const char* bundlePath, LV2UI_Write
 }
 
 Lv2Editor::Lv2Editor(LV2UI_Write_Function write, LV2UI_Controller controller,
-                     const LV2UI_Resize* hostResize)
+                     const LV2UI_Resize* hostResize, const LV2_URID_Map* map)
     : write(write), hostController(controller), hostResize(hostResize)
 {
+    if (map != nullptr && map->map != nullptr)
+    {
+        scaleFactorKey = map->map(map->handle, LV2_UI__scaleFactor);
+        floatType = map->map(map->handle, LV2_ATOM__Float);
+    }
 }
 
 Lv2Editor::~Lv2Editor()
@@ -102,7 +110,7 @@ Lv2Editor::~Lv2Editor()
     }
 }
 
-bool Lv2Editor::open(void* parent)
+bool Lv2Editor::open(void* parent, const LV2_Options_Option* options)
 {
     parameters = new Processor();
     if (parameters->initialize(nullptr) != kResultOk || parameters->getEffect() == nullptr)
@@ -113,6 +121,10 @@ bool Lv2Editor::open(void* parent)
     if (view == nullptr)
         return false;
     view->setFrame(this);
+    // The host's scale before the window exists, so that it opens at its
+    // size. Options the UI does not know are the host's business.
+    if (options != nullptr)
+        setOptions(options);
     if (view->attached(parent, kPlatformTypeX11EmbedWindowID) != kResultTrue)
         return false;
     window = newestChild(reinterpret_cast<unsigned long>(parent));
@@ -163,6 +175,58 @@ int Lv2Editor::resize(int width, int height)
     return view->onSize(&size) == kResultTrue ? 0 : 1;
 }
 
+bool Lv2Editor::isScaleFactor(const LV2_Options_Option& option) const
+{
+    return scaleFactorKey != 0 && option.key == scaleFactorKey &&
+           option.context == LV2_OPTIONS_INSTANCE;
+}
+
+uint32_t Lv2Editor::getOptions(LV2_Options_Option* options) const
+{
+    uint32_t status = LV2_OPTIONS_SUCCESS;
+    for (LV2_Options_Option* option = options; option->key != 0; ++option)
+    {
+        if (!isScaleFactor(*option))
+        {
+            status |= LV2_OPTIONS_ERR_BAD_KEY;
+            continue;
+        }
+        option->size = sizeof hostScale;
+        option->type = floatType;
+        option->value = &hostScale;
+    }
+    return status;
+}
+
+uint32_t Lv2Editor::setOptions(const LV2_Options_Option* options)
+{
+    uint32_t status = LV2_OPTIONS_SUCCESS;
+    for (const LV2_Options_Option* option = options; option->key != 0; ++option)
+    {
+        if (!isScaleFactor(*option))
+            status |= LV2_OPTIONS_ERR_BAD_KEY;
+        else if (option->type != floatType || option->size != sizeof(float) ||
+                 option->value == nullptr)
+            status |= LV2_OPTIONS_ERR_BAD_VALUE;
+        else
+            applyHostScale(*static_cast<const float*>(option->value));
+    }
+    return status;
+}
+
+void Lv2Editor::applyHostScale(float factor)
+{
+    hostScale = factor;
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    if (view->queryInterface(IPlugViewContentScaleSupport::iid,
+                             reinterpret_cast<void**>(&scaling)) != kResultOk)
+        return;
+    // The view limits it as it does for a VST 3 host's scale, and a zoom the
+    // user picked holds over it.
+    scaling->setContentScaleFactor(factor);
+    scaling->release();
+}
+
 void Lv2Editor::writePort(ParamID id)
 {
     const ParamValue normalized = parameters->getParamNormalized(id);
@@ -183,7 +247,9 @@ tresult PLUGIN_API Lv2Editor::resizeView(IPlugView* resized, ViewRect* newSize)
 {
     if (resized != view || newSize == nullptr)
         return kInvalidArgument;
-    if (hostResize != nullptr &&
+    // Without ui:resize the host would keep the old size around a window of
+    // another: the editor stays as it is.
+    if (hostResize == nullptr ||
         hostResize->ui_resize(hostResize->handle, newSize->getWidth(), newSize->getHeight()) != 0)
         return kResultFalse;
     return view->onSize(newSize);

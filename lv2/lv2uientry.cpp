@@ -48,7 +48,20 @@ int resize(LV2UI_Feature_Handle handle, int width, int height)
     return editor(static_cast<LV2UI_Handle>(handle))->resize(width, height);
 }
 
+uint32_t getOptions(LV2_Handle handle, LV2_Options_Option* options)
+{
+    return options == nullptr ? uint32_t{LV2_OPTIONS_ERR_UNKNOWN}
+                              : editor(handle)->getOptions(options);
+}
+
+uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options)
+{
+    return options == nullptr ? uint32_t{LV2_OPTIONS_ERR_UNKNOWN}
+                              : editor(handle)->setOptions(options);
+}
+
 constexpr LV2UI_Idle_Interface kIdleInterface = {idle};
+constexpr LV2_Options_Interface kOptionsInterface = {getOptions, setOptions};
 constexpr LV2UI_Resize kResizeInterface = {nullptr, resize};
 
 const void* extensionData(const char* uri)
@@ -59,6 +72,8 @@ const void* extensionData(const char* uri)
         return &kIdleInterface;
     if (std::strcmp(uri, LV2_UI__resize) == 0)
         return &kResizeInterface;
+    if (std::strcmp(uri, LV2_OPTIONS__interface) == 0)
+        return &kOptionsInterface;
     return nullptr;
 }
 

@@ -8,7 +8,9 @@
 #include "lv2/portlayout.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/port-props/port-props.h>
+#include <lv2/ui/ui.h>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,20 @@ TEST(Lv2Description, NamesTheDistortionPluginWithItsStateAndLatency)
     const LilvPort* enable = lilv_plugin_get_port_by_designation(plugin, input.node, enabled.node);
     ASSERT_NE(enable, nullptr);
     EXPECT_EQ(lilv_port_get_index(plugin, enable), PortLayout::kEnabled);
+}
+
+TEST(Lv2Description, TheUiTakesTheHostsScaleFactorThroughTheOptions)
+{
+    const Node ui(OrvexLv2::kUiUri);
+    const Node supportedOption(LV2_OPTIONS__supportedOption);
+    const Node scaleFactor(LV2_UI__scaleFactor);
+    const Node extensionData(LV2_CORE__extensionData);
+    const Node optionsInterface(LV2_OPTIONS__interface);
+    LilvWorld* world = World::get().world;
+    // lilv reads a description when it is first asked for; here, at once.
+    ASSERT_GE(lilv_world_load_resource(world, ui.node), 0);
+    EXPECT_TRUE(lilv_world_ask(world, ui.node, supportedOption.node, scaleFactor.node));
+    EXPECT_TRUE(lilv_world_ask(world, ui.node, extensionData.node, optionsInterface.node));
 }
 
 TEST(Lv2Description, HasOneControlPortPerControlWithItsRangeAndItems)

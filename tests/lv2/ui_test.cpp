@@ -14,13 +14,22 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -32,6 +41,14 @@ namespace
 using lv2host::World;
 
 std::unique_ptr<XvfbSession> xvfb;
+
+// Xlib's error handler is process-wide: what reaches the host's own.
+int hostXErrors = 0;
+int countHostXError(Display*, XErrorEvent*)
+{
+    ++hostXErrors;
+    return 0;
+}
 
 constexpr uint32_t kGainPort = PortLayout::kFirstControl;
 // The Gain knob's centre in the editor (its group at 155, 100; the knob at
@@ -59,7 +76,8 @@ std::vector<unsigned long> knobPixels(Display* display, Window window)
     return pixels;
 }
 
-void sendButton(Display* display, Window window, int type, int x, int y, unsigned int state)
+void sendButton(Display* display, Window window, int type, int x, int y, unsigned int state,
+                unsigned int button = Button1)
 {
     XEvent event{};
     event.xbutton.type = type;
@@ -69,7 +87,7 @@ void sendButton(Display* display, Window window, int type, int x, int y, unsigne
     event.xbutton.x = x;
     event.xbutton.y = y;
     event.xbutton.state = state;
-    event.xbutton.button = Button1;
+    event.xbutton.button = button;
     event.xbutton.same_screen = True;
     XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
                &event);
@@ -89,6 +107,42 @@ void sendMotion(Display* display, Window window, int x, int y)
     XSendEvent(display, window, False, PointerMotionMask, &event);
 }
 
+void sendKey(Display* display, Window window, KeySym key)
+{
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.keycode = XKeysymToKeycode(display, key);
+    event.xkey.same_screen = True;
+    XSendEvent(display, window, False, KeyPressMask, &event);
+}
+
+// Drags with the left button from (x, y) straight up by `distance` pixels.
+void dragUp(Display* display, Window window, int x, int y, int distance)
+{
+    sendButton(display, window, ButtonPress, x, y, 0);
+    sendMotion(display, window, x, y - distance / 2);
+    sendMotion(display, window, x, y - distance);
+    sendButton(display, window, ButtonRelease, x, y - distance, Button1Mask);
+    XFlush(display);
+}
+
+std::pair<int, int> windowSize(Display* display, Window window)
+{
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth))
+        return {0, 0};
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
 class Lv2Ui : public ::testing::Test
 {
 protected:
@@ -99,6 +153,14 @@ protected:
     {
         if (!xvfb->error().empty())
             GTEST_SKIP() << "no virtual display: " << xvfb->error();
+        // A configuration folder of this test's own: the editor reads the
+        // user's default zoom there and writes the user's picks.
+        if (const char* previous = std::getenv("XDG_CONFIG_HOME"))
+            savedConfigHome = previous;
+        configHome = std::filesystem::temp_directory_path() /
+                     ("orvex-lv2ui-config-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(configHome);
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 500, 0, 0, 0);
@@ -143,17 +205,40 @@ protected:
         }
         if (module != nullptr)
             dlclose(module);
+        if (!configHome.empty())
+        {
+            std::filesystem::remove_all(configHome);
+            if (savedConfigHome.empty())
+                unsetenv("XDG_CONFIG_HOME");
+            else
+                setenv("XDG_CONFIG_HOME", savedConfigHome.c_str(), 1);
+        }
+    }
+
+    void writeUserDefaultZoom(const std::string& text) const
+    {
+        const auto file = configHome / "Orvex" / "editor-zoom";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
     }
 
     // Instantiates with the features a host passes: parent, URID map, idle
-    // interface and resize.
+    // interface, resize (unless withResize is off) and the options when there
+    // are any.
     void instantiate(bool withParent = true)
     {
         std::vector<const LV2_Feature*> list(World::get().features, World::get().features + 2);
         if (withParent)
             list.push_back(&parentFeature);
         list.push_back(&idleFeature);
-        list.push_back(&resizeFeature);
+        if (withResize)
+            list.push_back(&resizeFeature);
+        if (!options.empty())
+        {
+            options.push_back(LV2_Options_Option{});
+            optionsFeature.data = options.data();
+            list.push_back(&optionsFeature);
+        }
         list.push_back(nullptr);
         handle = descriptor->instantiate(descriptor, OrvexLv2::kPluginUri, bundlePath.c_str(),
                                          &Lv2Ui::portWritten, this, &widget, list.data());
@@ -176,6 +261,60 @@ protected:
         return false;
     }
 
+    // The host's scale factor as an option; `value` must outlive its use.
+    static LV2_Options_Option scaleOption(const float& value, const char* type = LV2_ATOM__Float)
+    {
+        auto& urids = World::get().urids;
+        return {LV2_OPTIONS_INSTANCE, 0,     urids.map(LV2_UI__scaleFactor), sizeof value,
+                urids.map(type),      &value};
+    }
+
+    const LV2_Options_Interface* optionsInterface() const
+    {
+        return static_cast<const LV2_Options_Interface*>(
+            descriptor->extension_data(LV2_OPTIONS__interface));
+    }
+
+    Window widgetWindow() const { return reinterpret_cast<Window>(widget); }
+
+    bool idleUntilShown()
+    {
+        return idleUntil(
+            [&]
+            {
+                XWindowAttributes attributes{};
+                return XGetWindowAttributes(display, widgetWindow(), &attributes) &&
+                       attributes.map_state == IsViewable;
+            });
+    }
+
+    // Idles `count` times, for what no observable change marks.
+    void idleFor(int count)
+    {
+        int left = count;
+        idleUntil([&] { return --left <= 0; });
+    }
+
+    // Opens the face's context menu with a right click on its bare corner
+    // and picks the zoom `steps` entries below 100 % by keyboard.
+    void pickZoomFromMenu(int steps)
+    {
+        const Window window = widgetWindow();
+        sendButton(display, window, ButtonPress, 3, 3, 0, Button3);
+        sendButton(display, window, ButtonRelease, 3, 3, Button3Mask, Button3);
+        for (int k = 0; k < steps; ++k)
+            sendKey(display, window, XK_Down);
+        sendKey(display, window, XK_Return);
+        XFlush(display);
+    }
+
+    void closeUi()
+    {
+        descriptor->cleanup(handle);
+        handle = nullptr;
+        widget = nullptr;
+    }
+
     void portEvent(uint32_t port, float value)
     {
         descriptor->port_event(handle, port, sizeof value, 0, &value);
@@ -192,7 +331,11 @@ protected:
 
     static int hostResize(LV2UI_Feature_Handle handle, int width, int height)
     {
-        static_cast<Lv2Ui*>(handle)->size = {width, height};
+        auto* test = static_cast<Lv2Ui*>(handle);
+        test->resizeRequests.emplace_back(width, height);
+        if (test->refuseResize)
+            return 1;
+        test->size = {width, height};
         return 0;
     }
 
@@ -205,11 +348,18 @@ protected:
     LV2UI_Widget widget = nullptr;
     std::vector<std::pair<uint32_t, float>> writes;
     std::pair<int, int> size{0, 0};
+    std::vector<std::pair<int, int>> resizeRequests;
+    bool refuseResize = false;
+    bool withResize = true;
+    std::vector<LV2_Options_Option> options;
+    std::filesystem::path configHome;
+    std::string savedConfigHome;
 
     LV2UI_Resize resize{this, &Lv2Ui::hostResize};
     LV2_Feature parentFeature{LV2_UI__parent, nullptr};
     LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
     LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+    LV2_Feature optionsFeature{LV2_OPTIONS__options, nullptr};
 };
 
 TEST_F(Lv2Ui, OpensInTheHostsWindowAtTheEditorsSize)
@@ -278,6 +428,179 @@ TEST_F(Lv2Ui, AKnobDragWritesThePortAndAPortChangeTurnsTheKnob)
     portEvent(kGainPort, 0.05f);
     EXPECT_TRUE(idleUntil([&] { return knobPixels(display, window) == atDefault; }));
     EXPECT_TRUE(writes.empty());
+}
+
+TEST_F(Lv2Ui, OpensAtTheHostsScaleFactorLimitedToOneToThree)
+{
+    parentFeature.data = reinterpret_cast<void*>(parent);
+    const struct
+    {
+        float scale;
+        const char* type;
+        std::pair<int, int> expected;
+    } cases[] = {
+        {2.0f, LV2_ATOM__Float, {612, 852}},
+        {1.5f, LV2_ATOM__Float, {459, 639}},
+        {0.0f, LV2_ATOM__Float, {306, 426}},
+        {-2.0f, LV2_ATOM__Float, {306, 426}},
+        {std::numeric_limits<float>::quiet_NaN(), LV2_ATOM__Float, {306, 426}},
+        {5.0f, LV2_ATOM__Float, {918, 1278}},
+        // A value of another type than the option's is no scale.
+        {2.0f, LV2_ATOM__Int, {306, 426}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " as " << c.type);
+        options = {scaleOption(c.scale, c.type)};
+        size = {0, 0};
+        instantiate();
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(size, c.expected);
+        EXPECT_EQ(windowSize(display, widgetWindow()), c.expected);
+        closeUi();
+    }
+}
+
+TEST_F(Lv2Ui, FollowsAScaleFactorTheHostSetsLater)
+{
+    parentFeature.data = reinterpret_cast<void*>(parent);
+    instantiate();
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(idleUntilShown());
+    const LV2_Options_Interface* interface = optionsInterface();
+    ASSERT_NE(interface, nullptr);
+
+    const float scale = 1.5f;
+    LV2_Options_Option update[] = {scaleOption(scale), {}};
+    EXPECT_EQ(interface->set(handle, update), uint32_t{LV2_OPTIONS_SUCCESS});
+    EXPECT_EQ(size, std::make_pair(459, 639));
+    EXPECT_EQ(windowSize(display, widgetWindow()), std::make_pair(459, 639));
+
+    auto& urids = World::get().urids;
+    LV2_Options_Option query[] = {
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_UI__scaleFactor), 0, 0, nullptr}, {}};
+    EXPECT_EQ(interface->get(handle, query), uint32_t{LV2_OPTIONS_SUCCESS});
+    ASSERT_EQ(query[0].size, sizeof(float));
+    ASSERT_EQ(query[0].type, urids.map(LV2_ATOM__Float));
+    EXPECT_EQ(*static_cast<const float*>(query[0].value), 1.5f);
+
+    // An option the UI does not know and a scale of the wrong type are
+    // refused, and the size stays.
+    const float other = 2.0f;
+    LV2_Options_Option refused[] = {{LV2_OPTIONS_INSTANCE, 0, urids.map("urn:orvex:test#unknown"),
+                                     sizeof other, urids.map(LV2_ATOM__Float), &other},
+                                    scaleOption(other, LV2_ATOM__Double),
+                                    {}};
+    EXPECT_EQ(interface->set(handle, refused),
+              uint32_t{LV2_OPTIONS_ERR_BAD_KEY | LV2_OPTIONS_ERR_BAD_VALUE});
+    EXPECT_EQ(size, std::make_pair(459, 639));
+}
+
+TEST_F(Lv2Ui, TheFacesZoomMenuResizesTheUiThroughTheHostAndBecomesTheDefault)
+{
+    parentFeature.data = reinterpret_cast<void*>(parent);
+    instantiate();
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(idleUntilShown());
+    ASSERT_EQ(size, std::make_pair(306, 426));
+
+    pickZoomFromMenu(5); // 250 %
+    EXPECT_TRUE(idleUntil([&] { return size == std::make_pair(765, 1065); }));
+    EXPECT_EQ(windowSize(display, widgetWindow()), std::make_pair(765, 1065));
+
+    // A new UI opens at the user's pick, over the host's scale.
+    closeUi();
+    const float scale = 2.0f;
+    options = {scaleOption(scale)};
+    size = {0, 0};
+    instantiate();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(size, std::make_pair(765, 1065));
+}
+
+TEST_F(Lv2Ui, AHostRefusingTheSizeKeepsTheUiAsItWasAndUsable)
+{
+    parentFeature.data = reinterpret_cast<void*>(parent);
+    // A host without ui:resize, and one that answers no.
+    for (const bool hostCanResize : {false, true})
+    {
+        SCOPED_TRACE(hostCanResize ? "host refuses" : "no ui:resize");
+        withResize = hostCanResize;
+        refuseResize = hostCanResize;
+        writes.clear();
+        instantiate();
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(idleUntilShown());
+
+        pickZoomFromMenu(4); // 200 %
+        idleFor(10);
+        EXPECT_EQ(windowSize(display, widgetWindow()), std::make_pair(306, 426));
+        EXPECT_FALSE(std::filesystem::exists(configHome / "Orvex" / "editor-zoom"));
+
+        // Still at 100 %: the knob answers where it is drawn.
+        portEvent(kGainPort, 0.05f);
+        dragUp(display, widgetWindow(), kGainX, kGainY, 40);
+        ASSERT_TRUE(idleUntil([&] { return !writes.empty(); }));
+        EXPECT_EQ(writes.back().first, kGainPort);
+        EXPECT_GT(writes.back().second, 0.05f);
+        closeUi();
+    }
+    // Only the host that has ui:resize was asked: for the size it opened at,
+    // then for the zoom it refused.
+    EXPECT_EQ(resizeRequests, (std::vector<std::pair<int, int>>{{306, 426}, {612, 852}}));
+}
+
+TEST_F(Lv2Ui, AKnobDragAtTwiceTheScaleWritesWhatTheSameDragWritesAtOnce)
+{
+    parentFeature.data = reinterpret_cast<void*>(parent);
+    std::vector<float> dragged;
+    for (const int scale : {1, 2})
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const auto factor = static_cast<float>(scale);
+        options = {scaleOption(factor)};
+        writes.clear();
+        instantiate();
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(idleUntilShown());
+        portEvent(kGainPort, 0.05f);
+        dragUp(display, widgetWindow(), kGainX * scale, kGainY * scale, 40 * scale);
+        ASSERT_TRUE(idleUntil([&] { return !writes.empty(); }));
+        idleFor(3);
+        for (const auto& [port, value] : writes)
+            EXPECT_EQ(port, kGainPort);
+        dragged.push_back(writes.back().second);
+        closeUi();
+    }
+    EXPECT_GT(dragged[0], 0.05f);
+    EXPECT_NEAR(dragged[1], dragged[0], 1e-6);
+}
+
+TEST_F(Lv2Ui, TheHostsWindowDestroyedBeforeCleanupGivesTheHostNoXError)
+{
+    hostXErrors = 0;
+    const XErrorHandler previous = XSetErrorHandler(countHostXError);
+    // Cleaned up with the UI's events of the destruction read, and unread.
+    for (const bool idledAfter : {true, false})
+    {
+        SCOPED_TRACE(idledAfter ? "idled after" : "cleaned up at once");
+        parentFeature.data = reinterpret_cast<void*>(parent);
+        instantiate();
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(idleUntilShown());
+        XDestroyWindow(display, parent);
+        XSync(display, False);
+        if (idledAfter)
+            idleFor(5);
+        closeUi();
+        XSync(display, False);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 500, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    EXPECT_EQ(hostXErrors, 0);
 }
 
 } // namespace

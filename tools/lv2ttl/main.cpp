@@ -27,6 +27,7 @@ namespace
 constexpr const char* kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
                                   "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
                                   "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                  "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
                                   "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
                                   "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                   "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -196,8 +197,9 @@ void writePlugin(std::ostream& out, const CPlugIn& effect, const PortLayout& lay
             << uri(OrvexLv2::kUiUri) << "\n"
             << "    a ui:X11UI ;\n"
             << "    lv2:requiredFeature ui:parent, ui:idleInterface ;\n"
-            << "    lv2:optionalFeature ui:resize ;\n"
-            << "    lv2:extensionData ui:idleInterface, ui:resize .\n";
+            << "    lv2:optionalFeature ui:resize, opts:options, urid:map ;\n"
+            << "    lv2:extensionData ui:idleInterface, ui:resize, opts:interface ;\n"
+            << "    opts:supportedOption ui:scaleFactor .\n";
 }
 
 std::string presetUri(int preset)
