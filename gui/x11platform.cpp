@@ -451,6 +451,9 @@ void Frame::setSize(const CRect& newSize)
         XResizeWindow(display, window, static_cast<unsigned int>(width),
                       static_cast<unsigned int>(height));
         cairo_xlib_surface_set_size(windowSurface, width, height);
+        // The host measures the window as soon as the resize call returns:
+        // the server has it by then, not just this connection's buffer.
+        XSync(display, False);
     }
     backBuffer.reset();
     dirty = CRect(0, 0, size.getWidth(), size.getHeight());
