@@ -2,6 +2,7 @@
 #include "dsp/zerolatencyfilter.h"
 #include "dsp/cpudispatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +41,39 @@ double dotProduct(const double* __restrict a, const double* __restrict b, int32_
     return total;
 }
 
+// Outputs a block FIR call forms together: four vectors of sums stay in
+// registers while the taps go by.
+constexpr int32_t kRunVectors = 4;
+constexpr int32_t kRunStep = kRunVectors * kLanes;
+// The longest run processBlock forms at once; longer ones go in pieces.
+constexpr int32_t kRunLength = 128;
+
+// out[m] = sum_k taps[k] * line[m - k] for m = 0 .. count - 1, count a
+// multiple of kRunStep; line[-(tapCount - 1)] onwards must be readable. Each
+// tap is broadcast and multiplied into a run of consecutive inputs, so every
+// output is a plain sum in its own vector lane, with no horizontal sums.
+// Cloned for AVX-512 and AVX2 with FMA and chosen at load time.
+ORVEX_DISPATCH_AVX512_AVX2
+void blockFir(const double* __restrict line, const double* __restrict taps, int32_t tapCount,
+              double* __restrict out, int32_t count)
+{
+    for (int32_t m = 0; m < count; m += kRunStep)
+    {
+        Lanes sums[kRunVectors] = {};
+        for (int32_t k = 0; k < tapCount; ++k)
+        {
+            const double tap = taps[k];
+            for (int32_t v = 0; v < kRunVectors; ++v)
+            {
+                Lanes x;
+                std::memcpy(&x, line + m + v * kLanes - k, sizeof(Lanes));
+                sums[v] += tap * x;
+            }
+        }
+        std::memcpy(out + m, sums, sizeof sums);
+    }
+}
+
 int32_t roundUpToVectors(int32_t n)
 {
     return (n + 2 * kLanes - 1) / (2 * kLanes) * 2 * kLanes;
@@ -59,7 +93,7 @@ CZeroLatencyFilter::CZeroLatencyFilter(const Layout& shape, MakeTail makeTail)
     : headLength(shape.head), historyLength(roundUpToVectors(shape.head)), delay(shape.delay),
       tail(makeTail(shape)), laterTaps(at(historyLength)), history(at(2 * historyLength)),
       correction(at(historyLength)), headTaps(at(shape.head)), tapChange(at(shape.head)),
-      headWindow(at(shape.head))
+      runLine(at(historyLength + kRunLength)), runHead(at(kRunLength)), headWindow(at(shape.head))
 {
     updateHead();
 }
@@ -112,6 +146,64 @@ CZeroLatencyFilter::CZeroLatencyFilter(CCircuitFilter::VolumeStageKind kind, dou
 double CZeroLatencyFilter::headDot(const double* window) const
 {
     return dotProduct(window, laterTaps.data(), historyLength);
+}
+
+void CZeroLatencyFilter::processBlock(const double* input, double* output, int32_t count)
+{
+    if (headLength == 0)
+    {
+        for (int32_t m = 0; m < count; ++m)
+        {
+            tail.pushSample(input[m]);
+            output[m] = tail.getOutput();
+        }
+        return;
+    }
+    for (int32_t start = 0; start < count; start += kRunLength)
+    {
+        const int32_t length = std::min(kRunLength, count - start);
+        const double* x = input + start;
+        double* y = output + start;
+
+        // The line: the inputs before the run, oldest first, then the run.
+        // Entries past the run are only read by outputs that are dropped.
+        double* line = runLine.data();
+        std::memcpy(line, &history[at(newest)], at(historyLength) * sizeof(double));
+        std::memcpy(line + historyLength, x, at(length) * sizeof(double));
+        blockFir(line + historyLength, headTaps.data(), headLength, runHead.data(),
+                 (length + kRunStep - 1) / kRunStep * kRunStep);
+
+        // The first output keeps what was formed ahead for it, under the taps
+        // then; later ones take what earlier inputs owe under changed taps.
+        runHead[0] = headTap0 * x[0] + ahead;
+        for (int32_t m = 1; m < length; ++m)
+        {
+            const int32_t slot = (newest + m) % historyLength;
+            runHead[at(m)] += correction[at(slot)];
+            correction[at(slot)] = 0.0;
+        }
+        for (int32_t m = 0; m < length; ++m)
+        {
+            tail.pushSample(x[m]);
+            y[m] = runHead[at(m)] + tail.getOutput();
+        }
+        headOutput = runHead[at(length - 1)];
+
+        // The state pushSample leaves: the last inputs in the history (from
+        // the line, as output may be input), and the next output's head but
+        // tap 0 formed ahead.
+        const int32_t next = (newest + length) % historyLength;
+        ahead = headTap1 * line[historyLength + length - 1] + headDot(line + length - 1) +
+                correction[at(next)];
+        correction[at(next)] = 0.0;
+        for (int32_t m = std::max(0, length - historyLength); m < length; ++m)
+        {
+            const int32_t slot = (newest + m) % historyLength;
+            history[at(slot)] = line[historyLength + m];
+            history[at(slot + historyLength)] = line[historyLength + m];
+        }
+        newest = next;
+    }
 }
 
 void CZeroLatencyFilter::updateHead()

@@ -85,6 +85,13 @@ public:
     }
     double getOutput() const { return headOutput + tail.getOutput(); }
 
+    // The same over a run: output[m] is what getOutput() gives after
+    // pushSample(input[m]), m = 0 .. count - 1, to rounding. The head is one
+    // FIR over the run, vectorised across outputs. Runs and single samples
+    // mix freely; taps changed between them are handed over as for single
+    // samples. input and output may be the same array.
+    void processBlock(const double* input, double* output, int32_t count);
+
     // As CCircuitFilter's, over all taps.
     void setDecay(double rate, int32_t fs);
     void setOutputScale(double scale);
@@ -146,6 +153,11 @@ private:
     std::vector<double> headTaps;
     std::vector<double> tapChange;
     double headOutput = 0.0;
+    // processBlock's working line: the last historyLength inputs before the
+    // run, then the run (at most kRunLength) and room for the vector tail;
+    // and the head's outputs over the run.
+    std::vector<double> runLine;
+    std::vector<double> runHead;
     std::vector<double> headWindow;
     double outputScale = 1.0;
 };
