@@ -3,6 +3,7 @@
 
 #include "framework/imidieventlist.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -29,6 +30,24 @@ double through(CGateDetector& gate, double x)
 {
     gate.process(x);
     return gate.getOutput();
+}
+
+// The same stages over a run, in place.
+void throughRun(CZeroLatencyFilter& filter, double* s, int32_t count)
+{
+    filter.processBlock(s, s, count);
+}
+
+void throughRun(CClipStage& stage, double* s, int32_t count, float gain)
+{
+    for (int32_t m = 0; m < count; ++m)
+        s[m] = through(stage, s[m] * gain);
+}
+
+void throughRun(CGateDetector& gate, double* s, int32_t count)
+{
+    for (int32_t m = 0; m < count; ++m)
+        s[m] = through(gate, s[m]);
 }
 
 } // namespace
@@ -89,6 +108,55 @@ double CQuarnel::runChain(Channel& channel, float x)
     // Volume pot with its output coupling capacitors,
     // H(s) = V Ca Cb Ra Rb s^2 / (Ca Cb Ra Rb s^2 + ((Ca + Cb) Ra + Ca Rb) s + 1).
     return through(channel.volumeFilter, s);
+}
+
+void CQuarnel::runChain(Channel& channel, const float* x, double* s, int32_t count)
+{
+    // The stages and their order are those of the single-sample chain above.
+    for (int32_t m = 0; m < count; ++m)
+    {
+        const float in = x != nullptr ? x[m] : 0.0f;
+        s[m] = std::fabs(in) < kSilence ? 0.0 : static_cast<double>(in * m_fTrim);
+        s[m] *= stageGain1;
+    }
+    if (m_fNG2Threshold > kGateOffDb)
+        throughRun(channel.gate, s, count);
+    throughRun(channel.inFilter, s, count);
+    throughRun(channel.clip[0], s, count, 1.0f);
+    throughRun(channel.gsFilter, s, count);
+    throughRun(channel.clip[1], s, count, stageGain2);
+    throughRun(channel.isdFilterA, s, count);
+    throughRun(channel.clip[2], s, count, stageGain3);
+    throughRun(channel.isdFilterB, s, count);
+    throughRun(channel.clip[3], s, count, stageGain4);
+    throughRun(channel.toneStack, s, count);
+    throughRun(channel.volumeFilter, s, count);
+}
+
+bool CQuarnel::processSteadyRun(const float* const* inputs, float* const* outputs,
+                                uint32_t inputChannels, uint32_t outputChannels, uint32_t frames)
+{
+    // The inputs each channel's chain takes, as processFrame chooses them.
+    const float* left = inputChannels > 0 ? inputs[0] : nullptr;
+    const float* right = inputChannels > 1 ? inputs[1] : nullptr;
+    const float* chosen = m_uLeftRight == 1 && inputChannels > 1 ? right : left;
+    const bool monoMode = m_uStereoMono == 1;
+    const float* sources[2] = {monoMode ? chosen : left, monoMode ? chosen : right};
+
+    double s[kRunLength];
+    for (uint32_t start = 0; start < frames; start += kRunLength)
+    {
+        const auto count = static_cast<int32_t>(std::min<uint32_t>(kRunLength, frames - start));
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            runChain(channels[c], sources[c] != nullptr ? sources[c] + start : nullptr, s, count);
+            if (c >= outputChannels)
+                continue;
+            for (int32_t m = 0; m < count; ++m)
+                outputs[c][start + static_cast<uint32_t>(m)] = static_cast<float>(s[m]);
+        }
+    }
+    return true;
 }
 
 bool CQuarnel::processFrame(const float* inputFrame, float* outputFrame, uint32_t inputChannels,
