@@ -149,6 +149,9 @@ private:
     // What earlier inputs owe output t under head taps changed since, at
     // t mod historyLength.
     std::vector<double> correction;
+    // Outputs ahead that processBlock must still look up corrections for;
+    // pushSample takes each as it comes.
+    int32_t correctionsDue = 0;
     // The head taps in order, and old minus new ones of a change.
     std::vector<double> headTaps;
     std::vector<double> tapChange;
