@@ -52,7 +52,8 @@ inline __attribute__((always_inline)) double dotProductOf(const double* __restri
 }
 
 // out[m] = sum_k taps[k] * line[m - k] for m = 0 .. count - 1, count a
-// multiple of kVectorStep; line[-(tapCount - 1)] onwards must be readable.
+// multiple of kVectorStep and tapCount of 8; line[-(tapCount - 1)] onwards
+// must be readable.
 // Each tap is broadcast and multiplied into runs of consecutive inputs, so
 // every output is a plain sum in its own vector lane, with no horizontal
 // sums; Sums vectors of outputs stay in registers while the taps go by.
@@ -78,6 +79,42 @@ blockFirOf(const double* __restrict line, const double* __restrict taps, int32_t
     }
 }
 
+// The same sums, for 512-bit vectors. Their loads mostly straddle cache lines,
+// which makes them the limit: but tap r + Lanes j on output vector v reads
+// the inputs tap r reads on vector v - j. So the taps go by in Lanes sets of
+// residues r, and within a set each tap loads one new vector and shifts the
+// rest down. tapCount must be a multiple of Lanes.
+template <int Lanes, int Sums>
+inline __attribute__((always_inline)) void
+slidingBlockFirOf(const double* __restrict line, const double* __restrict taps, int32_t tapCount,
+                  double* __restrict out, int32_t count)
+{
+    const int32_t perResidue = tapCount / Lanes;
+    for (int32_t m = 0; m < count; m += Sums * Lanes)
+    {
+        Vector<Lanes> sums[Sums] = {};
+        for (int32_t r = 0; r < Lanes; ++r)
+        {
+            const double* inputs = line + m - r;
+            Vector<Lanes> window[Sums];
+            for (int32_t v = 0; v < Sums; ++v)
+                std::memcpy(&window[v], inputs + v * Lanes, sizeof window[v]);
+            for (int32_t j = 0;;)
+            {
+                const double tap = taps[r + j * Lanes];
+                for (int32_t v = 0; v < Sums; ++v)
+                    sums[v] += tap * window[v];
+                if (++j == perResidue)
+                    break;
+                for (int32_t v = Sums - 1; v > 0; --v)
+                    window[v] = window[v - 1];
+                std::memcpy(&window[0], inputs - j * Lanes, sizeof window[0]);
+            }
+        }
+        std::memcpy(out + m, sums, sizeof sums);
+    }
+}
+
 // One version each for AVX-512, AVX2 with FMA and plain x86-64, with the
 // vector width of each, chosen at load time.
 #if ORVEX_DISPATCH_VERSIONS
@@ -89,7 +126,7 @@ double dotProduct(const double* a, const double* b, int32_t count)
 ORVEX_VERSION_AVX512
 void blockFir(const double* line, const double* taps, int32_t tapCount, double* out, int32_t count)
 {
-    blockFirOf<8, 4>(line, taps, tapCount, out, count);
+    slidingBlockFirOf<8, 4>(line, taps, tapCount, out, count);
 }
 ORVEX_VERSION_AVX2
 double dotProduct(const double* a, const double* b, int32_t count)
@@ -131,7 +168,7 @@ template <class MakeTail>
 CZeroLatencyFilter::CZeroLatencyFilter(const Layout& shape, MakeTail makeTail)
     : headLength(shape.head), historyLength(roundUpToVectors(shape.head)), delay(shape.delay),
       tail(makeTail(shape)), laterTaps(at(historyLength)), history(at(2 * historyLength)),
-      correction(at(historyLength)), headTaps(at(shape.head)), tapChange(at(shape.head)),
+      correction(at(historyLength)), headTaps(at(historyLength)), tapChange(at(shape.head)),
       runLine(at(historyLength + kRunLength)), runHead(at(kRunLength)), headWindow(at(shape.head))
 {
     updateHead();
@@ -209,7 +246,7 @@ void CZeroLatencyFilter::processBlock(const double* input, double* output, int32
         double* line = runLine.data();
         std::memcpy(line, &history[at(newest)], at(historyLength) * sizeof(double));
         std::memcpy(line + historyLength, x, at(length) * sizeof(double));
-        blockFir(line + historyLength, headTaps.data(), headLength, runHead.data(),
+        blockFir(line + historyLength, headTaps.data(), historyLength, runHead.data(),
                  roundUpToVectors(length));
 
         // The first output keeps what was formed ahead for it, under the taps

@@ -152,7 +152,8 @@ private:
     // Outputs ahead that processBlock must still look up corrections for;
     // pushSample takes each as it comes.
     int32_t correctionsDue = 0;
-    // The head taps in order, and old minus new ones of a change.
+    // The head taps in order, zeros after them up to historyLength, and old
+    // minus new ones of a change.
     std::vector<double> headTaps;
     std::vector<double> tapChange;
     double headOutput = 0.0;
