@@ -32,22 +32,32 @@ double through(CGateDetector& gate, double x)
     return gate.getOutput();
 }
 
-// The same stages over a run, in place.
-void throughRun(CZeroLatencyFilter& filter, double* s, int32_t count)
+// The same stages over a run of both channels, in place: run c through
+// channel c's stage. Stages that carry state from sample to sample take
+// both channels in one loop, so the two chains of dependent steps overlap.
+void throughRun(CZeroLatencyFilter& left, CZeroLatencyFilter& right, double* const s[2],
+                int32_t count)
 {
-    filter.processBlock(s, s, count);
+    left.processBlock(s[0], s[0], count);
+    right.processBlock(s[1], s[1], count);
 }
 
-void throughRun(CClipStage& stage, double* s, int32_t count, float gain)
+void throughRun(CClipStage& left, CClipStage& right, double* const s[2], int32_t count, float gain)
 {
     for (int32_t m = 0; m < count; ++m)
-        s[m] = through(stage, s[m] * gain);
+    {
+        s[0][m] = through(left, s[0][m] * gain);
+        s[1][m] = through(right, s[1][m] * gain);
+    }
 }
 
-void throughRun(CGateDetector& gate, double* s, int32_t count)
+void throughRun(CGateDetector& left, CGateDetector& right, double* const s[2], int32_t count)
 {
     for (int32_t m = 0; m < count; ++m)
-        s[m] = through(gate, s[m]);
+    {
+        s[0][m] = through(left, s[0][m]);
+        s[1][m] = through(right, s[1][m]);
+    }
 }
 
 } // namespace
@@ -110,27 +120,30 @@ double CQuarnel::runChain(Channel& channel, float x)
     return through(channel.volumeFilter, s);
 }
 
-void CQuarnel::runChain(Channel& channel, const float* x, double* s, int32_t count)
+void CQuarnel::runChains(const float* const x[2], double* const s[2], int32_t count)
 {
     // The stages and their order are those of the single-sample chain above.
-    for (int32_t m = 0; m < count; ++m)
-    {
-        const float in = x != nullptr ? x[m] : 0.0f;
-        s[m] = std::fabs(in) < kSilence ? 0.0 : static_cast<double>(in * m_fTrim);
-        s[m] *= stageGain1;
-    }
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t m = 0; m < count; ++m)
+        {
+            const float in = x[c] != nullptr ? x[c][m] : 0.0f;
+            s[c][m] = std::fabs(in) < kSilence ? 0.0 : static_cast<double>(in * m_fTrim);
+            s[c][m] *= stageGain1;
+        }
+    Channel& l = channels[0];
+    Channel& r = channels[1];
     if (m_fNG2Threshold > kGateOffDb)
-        throughRun(channel.gate, s, count);
-    throughRun(channel.inFilter, s, count);
-    throughRun(channel.clip[0], s, count, 1.0f);
-    throughRun(channel.gsFilter, s, count);
-    throughRun(channel.clip[1], s, count, stageGain2);
-    throughRun(channel.isdFilterA, s, count);
-    throughRun(channel.clip[2], s, count, stageGain3);
-    throughRun(channel.isdFilterB, s, count);
-    throughRun(channel.clip[3], s, count, stageGain4);
-    throughRun(channel.toneStack, s, count);
-    throughRun(channel.volumeFilter, s, count);
+        throughRun(l.gate, r.gate, s, count);
+    throughRun(l.inFilter, r.inFilter, s, count);
+    throughRun(l.clip[0], r.clip[0], s, count, 1.0f);
+    throughRun(l.gsFilter, r.gsFilter, s, count);
+    throughRun(l.clip[1], r.clip[1], s, count, stageGain2);
+    throughRun(l.isdFilterA, r.isdFilterA, s, count);
+    throughRun(l.clip[2], r.clip[2], s, count, stageGain3);
+    throughRun(l.isdFilterB, r.isdFilterB, s, count);
+    throughRun(l.clip[3], r.clip[3], s, count, stageGain4);
+    throughRun(l.toneStack, r.toneStack, s, count);
+    throughRun(l.volumeFilter, r.volumeFilter, s, count);
 }
 
 bool CQuarnel::processSteadyRun(const float* const* inputs, float* const* outputs,
@@ -143,18 +156,18 @@ bool CQuarnel::processSteadyRun(const float* const* inputs, float* const* output
     const bool monoMode = m_uStereoMono == 1;
     const float* sources[2] = {monoMode ? chosen : left, monoMode ? chosen : right};
 
-    double s[kRunLength];
+    double runs[2][kRunLength];
+    double* const s[2] = {runs[0], runs[1]};
     for (uint32_t start = 0; start < frames; start += kRunLength)
     {
         const auto count = static_cast<int32_t>(std::min<uint32_t>(kRunLength, frames - start));
+        const float* x[2];
         for (uint32_t c = 0; c < 2; ++c)
-        {
-            runChain(channels[c], sources[c] != nullptr ? sources[c] + start : nullptr, s, count);
-            if (c >= outputChannels)
-                continue;
+            x[c] = sources[c] != nullptr ? sources[c] + start : nullptr;
+        runChains(x, s, count);
+        for (uint32_t c = 0; c < 2 && c < outputChannels; ++c)
             for (int32_t m = 0; m < count; ++m)
-                outputs[c][start + static_cast<uint32_t>(m)] = static_cast<float>(s[m]);
-        }
+                outputs[c][start + static_cast<uint32_t>(m)] = static_cast<float>(s[c][m]);
     }
     return true;
 }

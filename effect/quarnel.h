@@ -114,10 +114,10 @@ protected:
 
     // One input sample through one channel's chain.
     double runChain(Channel& channel, float x);
-    // The same for a run of count <= kRunLength inputs (silence for null)
-    // into s, stage by stage.
+    // The same for a run of count <= kRunLength inputs of each channel
+    // (silence for null) into s, stage by stage.
     static constexpr int32_t kRunLength = 128;
-    void runChain(Channel& channel, const float* x, double* s, int32_t count);
+    void runChains(const float* const x[2], double* const s[2], int32_t count);
 
     // Each rule applied to both channels, from the current controls and
     // sampleRate.
