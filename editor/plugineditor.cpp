@@ -29,7 +29,8 @@ bool canShow(const VSTGUI::VST3Editor& editor)
 
 } // namespace
 
-IPlugView* createPlugInEditor(EditController* controller, CPlugIn* effect, FIDString name)
+IPlugView* createPlugInEditor(EditController* controller, CPlugIn* effect, FIDString name,
+                              EditorZoomSetting* zoom)
 {
     if (effect == nullptr || name == nullptr || std::strcmp(name, ViewType::kEditor) != 0 ||
         !effect->useEditor)
@@ -54,6 +55,7 @@ IPlugView* createPlugInEditor(EditController* controller, CPlugIn* effect, FIDSt
     {
         editor->setEditorKnobMode(effect->editorKnobMode);
         editor->setPlugIn(effect);
+        editor->setZoomSetting(zoom);
         return editor;
     }
     editor->release();

@@ -3,14 +3,17 @@
 
 #include "framework/plugin.h"
 #include "gui/coffscreencontext.h"
+#include "gui/coptionmenu.h"
 #include "gui/ctextedit.h"
 #include "gui/cvstguitimer.h"
 #include "gui/parameterchangelistener.h"
 
 #include "base/source/fstring.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace Steinberg::Vst::Duzi2ZAZ3
 {
@@ -32,6 +35,92 @@ void VST3EditorXT::setPlugIn(CPlugIn* newEffect)
     const ControlList& source = effect->getControlList();
     for (int position = 0; const ControlDescriptor* descriptor = source.at(position); ++position)
         controls.append(*descriptor);
+}
+
+void VST3EditorXT::setZoomSetting(EditorZoomSetting* setting)
+{
+    zoomSetting = setting;
+    if (zoomSetting == nullptr)
+        return;
+    seenInstanceZoom = zoomSetting->get();
+    std::optional<double> picked;
+    if (seenInstanceZoom != EditorZoomSetting::kNone)
+        picked = seenInstanceZoom;
+    else
+        picked = UserZoomDefault::read();
+    userZoomHolds = picked.has_value();
+    if (picked)
+        setZoomFactor(*picked);
+}
+
+bool VST3EditorXT::chooseZoom(double factor)
+{
+    factor = limitZoom(factor);
+    if (!setZoomFactor(factor))
+        return false;
+    userZoomHolds = true;
+    if (zoomSetting != nullptr)
+    {
+        zoomSetting->set(static_cast<float>(factor));
+        seenInstanceZoom = zoomSetting->get();
+    }
+    UserZoomDefault::write(factor);
+    return true;
+}
+
+void VST3EditorXT::followZoomSetting()
+{
+    if (zoomSetting == nullptr || zoomSetting->get() == seenInstanceZoom)
+        return;
+    seenInstanceZoom = zoomSetting->get();
+    if (seenInstanceZoom == EditorZoomSetting::kNone)
+        return;
+    userZoomHolds = true;
+    setZoomFactor(seenInstanceZoom);
+}
+
+tresult PLUGIN_API VST3EditorXT::setContentScaleFactor(ScaleFactor factor)
+{
+    // The host's scale is only a starting point: a zoom the user picked holds.
+    if (!userZoomHolds)
+        setZoomFactor(factor);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API VST3EditorXT::getSize(ViewRect* size)
+{
+    // While attached the timer does this, where asking the host for a new
+    // size is in order; a host measuring the view is not to be asked back.
+    if (!isAttached())
+        followZoomSetting();
+    return VST3Editor::getSize(size);
+}
+
+void VST3EditorXT::ZoomMenuListener::valueChanged(CControl* control)
+{
+    const auto index = static_cast<size_t>(static_cast<COptionMenu*>(control)->getCurrentIndex());
+    if (index < kEditorZoomSteps.size())
+        editor.chooseZoom(kEditorZoomSteps[index]);
+}
+
+CMouseEventResult VST3EditorXT::onMouseDown(CFrame* onFrame, const CPoint& where,
+                                            const CButtonState& buttons)
+{
+    // A delegate's own context menu comes first.
+    const CMouseEventResult delegated = VST3Editor::onMouseDown(onFrame, where, buttons);
+    if (delegated != kMouseEventNotHandled || !buttons.isRightButton() || zoomSetting == nullptr)
+        return delegated;
+    auto* menu = new COptionMenu(CRect(), &zoomMenuListener);
+    for (const double step : kEditorZoomSteps)
+    {
+        const int32_t index =
+            menu->addEntry("Zoom " + std::to_string(std::lround(step * 100)) + " %");
+        if (std::abs(step - getZoomFactor()) < 1e-6)
+            menu->setCurrent(index);
+    }
+    menu->popup(onFrame, where);
+    menu->forget();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
 int32_t VST3EditorXT::getKnobMode() const
@@ -70,6 +159,8 @@ CMessageResult VST3EditorXT::notify(CBaseObject* sender, IdStringPtr message)
 {
     EditController* controller = getController();
     const bool tick = message != nullptr && std::strcmp(message, CVSTGUITimer::kMsgTimer) == 0;
+    if (tick)
+        followZoomSetting();
     if (tick && controller != nullptr)
     {
         controller->receiveText("VSTGUITimerPing");
@@ -156,12 +247,17 @@ void VST3EditorXT::updateLinkedControls(uint32_t controlId, float plainValue)
 
 tresult PLUGIN_API VST3EditorXT::writeSnapshot(const char8* pngPath)
 {
-    if (pngPath == nullptr)
+    return writeSnapshotAtScale(pngPath, getZoomFactor());
+}
+
+tresult PLUGIN_API VST3EditorXT::writeSnapshotAtScale(const char8* pngPath, double scaleFactor)
+{
+    if (pngPath == nullptr || std::isnan(scaleFactor))
         return kInvalidArgument;
     const bool openBefore = getFrame() != nullptr;
     if (!openBefore && !open(nullptr, PlatformType::kDefaultNative))
         return kResultFalse;
-    const auto image = getFrame()->renderOffscreen();
+    const auto image = getFrame()->renderOffscreen(limitZoom(scaleFactor));
     const bool written = image != nullptr && image->writePNG(pngPath);
     if (!openBefore)
         close();

@@ -20,7 +20,7 @@ double through(CZeroLatencyFilter& filter, double x)
     return filter.getOutput();
 }
 
-double through(CClipStage& stage, double x)
+double through(QualityClipStage& stage, double x)
 {
     stage.process(x);
     return stage.getOutput();
@@ -249,6 +249,14 @@ void CQuarnel::setStageGains()
     stageGain4 = static_cast<float>(m_fPush4 + 0.2 * m_fBoost);
 }
 
+void CQuarnel::setClipQuality()
+{
+    const auto quality = static_cast<ClipQuality>(m_uQuality);
+    for (Channel& channel : channels)
+        for (QualityClipStage& stage : channel.clip)
+            stage.setQuality(quality);
+}
+
 void CQuarnel::designAll()
 {
     designToneStacks();
@@ -275,7 +283,7 @@ bool CQuarnel::initAfterCreate()
     // The thread calling here belongs to the host, so its floating-point mode
     // is left alone; the audio path sets its own around each processing call.
     for (Channel& channel : channels)
-        for (CClipStage& stage : channel.clip)
+        for (QualityClipStage& stage : channel.clip)
             stage.reset();
     designAll();
     return true;
@@ -344,6 +352,9 @@ bool CQuarnel::controlChanged(uint32_t controlId)
     case NG2Release:
     case NG2Threshold:
         setGateCoefficients();
+        break;
+    case Quality:
+        setClipQuality();
         break;
     default:
         // Trim, StereoMono and LeftRight are read by every frame directly.

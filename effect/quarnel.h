@@ -2,8 +2,8 @@
 #pragma once
 
 #include "dsp/zerolatencyfilter.h"
-#include "effect/clipstage.h"
 #include "effect/gatedetector.h"
+#include "effect/qualityclipstage.h"
 #include "effect/quarnelcontrols.h"
 #include "framework/plugin.h"
 
@@ -12,7 +12,7 @@
 class IMidiEventList;
 
 // The fuzz effect: four table-driven clipping stages between circuit filters,
-// a tone stack and a volume stage, driven by 24 controls (see
+// a tone stack and a volume stage, driven by 25 controls (see
 // quarnelcontrols.h for their ids and item lists).
 //
 // Each channel runs the same chain on its own objects, one sample per frame:
@@ -91,6 +91,7 @@ protected:
     float m_fReleaseMsec = 0.0f;
     float m_fNG2Threshold = 0.0f;
     uint32_t m_uPlus = 0;
+    uint32_t m_uQuality = 0;
 
     // Sizes of every circuit filter: design length and partition length.
     static constexpr int32_t kFilterLength = 2048;
@@ -102,7 +103,7 @@ protected:
     {
         Channel(int32_t fs, int32_t index, CZeroLatencyFilter::Timing timing);
 
-        CClipStage clip[kStages];
+        QualityClipStage clip[kStages];
         CZeroLatencyFilter toneStack;
         CZeroLatencyFilter gsFilter;
         CZeroLatencyFilter inFilter;
@@ -128,6 +129,7 @@ protected:
     void designVolumeStages();
     void setGateCoefficients();
     void setStageGains();
+    void setClipQuality();
     // Designs all six filter pairs, opens their windows at unit scale, and
     // sets the gates and stage gains.
     void designAll();

@@ -131,12 +131,17 @@ bool CQuarnel::buildControls()
             {-50, -70, -50, -70, -70, -70, -70, -50, -70, -50, -70, -70, -50, -50, -50, -50}),
         enumControl(Plus, "Plus", "m_uPlus", &m_uPlus, 1, "OFF,ON",
                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
+        // How much work goes into clean highs, not part of a sound: presets
+        // leave it alone.
+        enumControl(Quality, "Quality", "m_uQuality", &m_uQuality, 2, "Standard,High,Ultra",
+                    allPresets(0)),
     };
     static_assert(std::extent_v<decltype(controls)> == kQuarnelControlCount);
 
     for (const ControlDefinition& control : controls)
         registerControl(control);
 
+    firstAppendedControl = Quality;
     pluginName = "Quarnel";
     useEditor = true;
     editorKnobMode = 2; // linear

@@ -36,10 +36,21 @@ enum : uint32_t
     NG2Release,
     NG2Threshold,
     Plus,
+    // Added after the first release: stored after the joystick, its host
+    // parameter after the fixed ones (see CPlugIn::firstAppendedControl).
+    Quality,
 };
 } // namespace QuarnelControl
 
-inline constexpr int kQuarnelControlCount = 24;
+inline constexpr int kQuarnelControlCount = 25;
+
+// Items of the Quality selector: how the clipping stages are computed.
+enum class ClipQuality : uint32_t
+{
+    Standard = 0, // at the host's rate, as the stages always were
+    High = 1,
+    Ultra = 2,
+};
 
 // Items of the circuit-model selectors (GS_Model, VS_Model, Circuit,
 // ISD_Model, IN_Model), in index order.

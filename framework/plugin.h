@@ -169,6 +169,13 @@ public:
     int32_t infiniteTail = 0;
     float latencySamples = 0.0f;
     float tailTimeMs = 0.0f;
+    // Controls from this list position on were added after the effect's first
+    // release. The host integration registers their parameters after every
+    // older one and stores their values after the joystick in the saved
+    // state, so parameter indices and stored projects keep their meaning; a
+    // factory preset leaves them as they are. No position: none.
+    uint32_t firstAppendedControl = UINT32_MAX;
+    bool isAppendedControl(uint32_t position) const { return position >= firstAppendedControl; }
     // Each non-empty label becomes a host parameter.
     const char* buttonLabels[kButtonCount] = {"B1", "B2", "B3"};
     // Frequency in Hz of MIDI notes 0 to 126.

@@ -87,6 +87,30 @@ void CDrawContext::translate(const CPoint& offset)
     cairo_translate(cairo, offset.x, offset.y);
 }
 
+void CDrawContext::scale(double factor)
+{
+    cairo_scale(cairo, factor, factor);
+}
+
+double CDrawContext::getScaleFactor() const
+{
+    double dx = 1;
+    double dy = 0;
+    cairo_user_to_device_distance(cairo, &dx, &dy);
+    return std::hypot(dx, dy);
+}
+
+CPoint CDrawContext::snapToDevicePixel(const CPoint& point) const
+{
+    double x = point.x;
+    double y = point.y;
+    cairo_user_to_device(cairo, &x, &y);
+    x = std::round(x);
+    y = std::round(y);
+    cairo_device_to_user(cairo, &x, &y);
+    return CPoint(x, y);
+}
+
 void CDrawContext::setSourceColor(const CColor& color)
 {
     cairo_set_source_rgba(cairo, color.red / 255.0, color.green / 255.0, color.blue / 255.0,
@@ -215,7 +239,10 @@ void CDrawContext::drawString(UTF8StringPtr text, const CRect& rect, CHoriTxtAli
     cairo_rectangle(cairo, rect.left, rect.top, rect.getWidth(), rect.getHeight());
     cairo_clip(cairo);
     setSourceColor(state.fontColor);
-    cairo_move_to(cairo, std::round(x), std::round(baseline));
+    // The pen starts on a whole device pixel, at any zoom, so glyphs keep
+    // their hinted, sharp edges.
+    const CPoint pen = snapToDevicePixel(CPoint(x, baseline));
+    cairo_move_to(cairo, pen.x, pen.y);
     cairo_show_text(cairo, text);
     cairo_restore(cairo);
 }

@@ -69,6 +69,12 @@ public:
     void clipRect(const CRect& rect);
     // Moves the origin to `offset` in the current coordinates.
     void translate(const CPoint& offset);
+    // Scales what follows by `factor`: a frame zoomed to 2 draws its views in
+    // their own coordinates onto twice as many pixels.
+    void scale(double factor);
+    // Device pixels per unit of the current coordinates, so that bitmaps can
+    // pick the variant that matches and text can sit on whole pixels.
+    double getScaleFactor() const;
 
     void drawLine(const CPoint& start, const CPoint& end);
     void drawRect(const CRect& rect, CDrawStyle style = kDrawStroked);
@@ -99,6 +105,9 @@ private:
     void setSourceColor(const CColor& color);
     void fillAndStroke(CDrawStyle style);
     void applyFont();
+    // The point in the current coordinates nearest to `point` that falls on
+    // a whole device pixel.
+    CPoint snapToDevicePixel(const CPoint& point) const;
 
     cairo_t* cairo;
     State state;

@@ -5,6 +5,7 @@
 #include "gui/vstguieditorinterface.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VSTGUI
 {
@@ -25,10 +26,10 @@ bool CFrame::open(void* parent, PlatformType type, Steinberg::IPlugFrame* hostFr
 {
     if (platformFrame || !parent)
         return false;
-    platformFrame = createPlatformFrame(this, size, parent, type, hostFrame);
+    platformFrame = createPlatformFrame(this, getDeviceSize(), parent, type, hostFrame);
     if (!platformFrame)
         return false;
-    platformFrame->invalidRect(size);
+    platformFrame->invalidRect(getDeviceSize());
     return true;
 }
 
@@ -56,9 +57,44 @@ bool CFrame::setSize(CCoord width, CCoord height)
         return false;
     size = newSize;
     if (platformFrame)
-        platformFrame->setSize(size);
+        platformFrame->setSize(getDeviceSize());
     invalid();
     return true;
+}
+
+bool CFrame::setZoom(double factor)
+{
+    if (!(factor > 0) || !std::isfinite(factor))
+        return false;
+    if (factor == zoom)
+        return true;
+    zoom = factor;
+    if (platformFrame)
+        platformFrame->setSize(getDeviceSize());
+    invalid();
+    return true;
+}
+
+CRect CFrame::getDeviceSize() const
+{
+    return CRect(0, 0, std::round(size.getWidth() * zoom), std::round(size.getHeight() * zoom));
+}
+
+CRect CFrame::toDevice(const CRect& rect) const
+{
+    return CRect(std::floor(rect.left * zoom), std::floor(rect.top * zoom),
+                 std::ceil(rect.right * zoom), std::ceil(rect.bottom * zoom));
+}
+
+CRect CFrame::fromDevice(const CRect& rect) const
+{
+    return CRect(std::floor(rect.left / zoom), std::floor(rect.top / zoom),
+                 std::ceil(rect.right / zoom), std::ceil(rect.bottom / zoom));
+}
+
+CPoint CFrame::fromDevice(const CPoint& point) const
+{
+    return CPoint(point.x / zoom, point.y / zoom);
 }
 
 void CFrame::idle()
@@ -126,8 +162,15 @@ void CFrame::onViewRemoved(CView* view)
 
 std::unique_ptr<COffscreenContext> CFrame::renderOffscreen()
 {
-    auto context = std::make_unique<COffscreenContext>(static_cast<int32_t>(getWidth()),
-                                                       static_cast<int32_t>(getHeight()));
+    return renderOffscreen(zoom);
+}
+
+std::unique_ptr<COffscreenContext> CFrame::renderOffscreen(double scale)
+{
+    auto context = std::make_unique<COffscreenContext>(
+        static_cast<int32_t>(std::round(size.getWidth() * scale)),
+        static_cast<int32_t>(std::round(size.getHeight() * scale)));
+    context->scale(scale);
     drawRect(context.get(), size);
     return context;
 }
@@ -135,7 +178,7 @@ std::unique_ptr<COffscreenContext> CFrame::renderOffscreen()
 void CFrame::invalidRect(const CRect& rect)
 {
     if (platformFrame)
-        platformFrame->invalidRect(rect);
+        platformFrame->invalidRect(toDevice(rect));
 }
 
 void CFrame::drawRect(CDrawContext* context, const CRect& updateRect)
@@ -228,30 +271,38 @@ int32_t CFrame::onKeyUp(VstKeyCode& keyCode)
     return target ? target->onKeyUp(keyCode) : -1;
 }
 
+// The window speaks device pixels; everything below the frame speaks view
+// units. These are the only places where the two meet.
 void CFrame::platformDrawRect(CDrawContext* context, const CRect& rect)
 {
-    drawRect(context, rect);
+    context->saveGlobalState();
+    context->scale(zoom);
+    drawRect(context, fromDevice(rect));
+    context->restoreGlobalState();
 }
 
 CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState& buttons)
 {
-    return onMouseDown(where, buttons);
+    CPoint local = fromDevice(where);
+    return onMouseDown(local, buttons);
 }
 
 CMouseEventResult CFrame::platformOnMouseUp(CPoint& where, const CButtonState& buttons)
 {
-    return onMouseUp(where, buttons);
+    CPoint local = fromDevice(where);
+    return onMouseUp(local, buttons);
 }
 
 CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState& buttons)
 {
-    return onMouseMoved(where, buttons);
+    CPoint local = fromDevice(where);
+    return onMouseMoved(local, buttons);
 }
 
 bool CFrame::platformOnMouseWheel(const CPoint& where, const CMouseWheelAxis& axis,
                                   const float& distance, const CButtonState& buttons)
 {
-    return onWheel(where, axis, distance, buttons);
+    return onWheel(fromDevice(where), axis, distance, buttons);
 }
 
 bool CFrame::platformOnKeyDown(VstKeyCode& key)

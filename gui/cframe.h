@@ -36,6 +36,11 @@ public:
 // mouse and keyboard events (to a modal view first, keys to the focus view),
 // collects invalidated areas and paints them when idle. Without a window it
 // still builds, lays out and renders off-screen.
+//
+// A zoom factor scales the whole tree: views keep their own coordinates and
+// sizes, the window and the pictures have the zoomed size, drawing goes
+// through a scaled context (so lines and text stay sharp), and mouse
+// positions are scaled back before any view sees them.
 class CFrame : public CViewContainer, public IPlatformFrameCallback
 {
 public:
@@ -51,8 +56,15 @@ public:
 
     VSTGUIEditorInterface* getEditor() const { return editor; }
     int32_t getKnobMode() const;
-    // Resizes the frame if the editor agrees.
+    // Resizes the frame (in view coordinates) if the editor agrees.
     bool setSize(CCoord width, CCoord height);
+    // Device pixels per view unit; false, and nothing changed, for a factor
+    // that is not a positive finite number. The editor that owns the frame
+    // decides the zoom, so no size check is asked of it.
+    bool setZoom(double factor);
+    double getZoom() const { return zoom; }
+    // The frame's size in device pixels at its zoom, whole pixels.
+    CRect getDeviceSize() const;
     // Paints what was invalidated since the last paint.
     void idle();
 
@@ -71,8 +83,10 @@ public:
     // Called by every view that leaves the tree.
     void onViewRemoved(CView* view);
 
-    // Renders the whole frame into a new image.
+    // Renders the whole frame into a new image of its device size, or of
+    // its size times `scale` (a positive finite number).
     std::unique_ptr<COffscreenContext> renderOffscreen();
+    std::unique_ptr<COffscreenContext> renderOffscreen(double scale);
 
     void invalidRect(const CRect& rect) override;
     void drawRect(CDrawContext* context, const CRect& updateRect) override;
@@ -94,7 +108,14 @@ public:
     bool platformOnKeyUp(VstKeyCode& key) override;
 
 private:
+    // The device pixels that show `rect`, rounded outwards.
+    CRect toDevice(const CRect& rect) const;
+    // The view area that a device area shows, rounded outwards.
+    CRect fromDevice(const CRect& rect) const;
+    CPoint fromDevice(const CPoint& point) const;
+
     VSTGUIEditorInterface* editor;
+    double zoom = 1;
     std::unique_ptr<IPlatformFrame> platformFrame;
     CView* focusView = nullptr;
     CView* modalView = nullptr;

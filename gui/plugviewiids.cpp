@@ -3,12 +3,15 @@
 // needs them on its own (its tests link no plug-in code); they are weak so
 // that the plug-in's definitions of the same ids sit beside them without a clash.
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 namespace Steinberg
 {
 
 __attribute__((weak)) const FUID IPlugView::iid(IPlugView_iid);
 __attribute__((weak)) const FUID IPlugFrame::iid(IPlugFrame_iid);
+__attribute__((weak))
+const FUID IPlugViewContentScaleSupport::iid(IPlugViewContentScaleSupport_iid);
 
 namespace Linux
 {

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
 
 namespace VSTGUI
 {
@@ -170,8 +172,28 @@ bool UIDescription::parse()
     return true;
 }
 
+namespace
+{
+// Splits "knob#2x" into "knob" and 2; false for any other name.
+bool splitScaledName(const std::string& name, std::string& baseName, double& scaleFactor)
+{
+    const size_t mark = name.rfind('#');
+    if (mark == std::string::npos || mark == 0 || name.size() < mark + 3 || name.back() != 'x')
+        return false;
+    const std::string number = name.substr(mark + 1, name.size() - mark - 2);
+    char* end = nullptr;
+    scaleFactor = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !(scaleFactor > 1.0) ||
+        !std::isfinite(scaleFactor))
+        return false;
+    baseName = name.substr(0, mark);
+    return true;
+}
+} // namespace
+
 void UIDescription::readBitmaps(const XMLElement* section)
 {
+    std::vector<std::tuple<const XMLElement*, std::string, double, std::string>> scaled;
     for (const XMLElement* e = section->FirstChildElement("bitmap"); e;
          e = e->NextSiblingElement("bitmap"))
     {
@@ -181,6 +203,13 @@ void UIDescription::readBitmaps(const XMLElement* section)
         if (name.empty() || entry.path.empty())
         {
             reportAt(e, "bitmap without a name or path is skipped");
+            continue;
+        }
+        std::string baseName;
+        double scaleFactor = 1;
+        if (splitScaledName(name, baseName, scaleFactor))
+        {
+            scaled.emplace_back(e, baseName, scaleFactor, entry.path);
             continue;
         }
         if (const char* offsets = e->Attribute("nineparttiled-offsets"))
@@ -196,6 +225,15 @@ void UIDescription::readBitmaps(const XMLElement* section)
         }
         // A name listed twice keeps its first entry.
         bitmaps.emplace(name, entry);
+    }
+    // Copies may come before or after the bitmap they belong to.
+    for (const auto& [element, baseName, scaleFactor, scaledPath] : scaled)
+    {
+        auto found = bitmaps.find(baseName);
+        if (found == bitmaps.end())
+            reportAt(element, "scaled copy of the unknown bitmap \"" + baseName + "\" is skipped");
+        else
+            found->second.scaledPaths.emplace_back(scaleFactor, scaledPath);
     }
 }
 
@@ -331,7 +369,14 @@ CBitmap* UIDescription::getBitmap(UTF8StringPtr name) const
         else
             bitmap = new CBitmap(entry.path.c_str());
         if (bitmap->isLoaded())
+        {
             entry.bitmap = bitmap;
+            for (const auto& [scaleFactor, scaledPath] : entry.scaledPaths)
+                if (!bitmap->addBitmap(scaledPath.c_str(), scaleFactor))
+                    reportProblem(std::string("bitmap \"") + name + "\": cannot use \"" +
+                                  resourceFilePath(scaledPath) + "\" as its copy at " +
+                                  std::to_string(scaleFactor) + "x");
+        }
         else
         {
             reportProblem(std::string("bitmap \"") + name + "\": cannot read \"" +

@@ -57,7 +57,8 @@ public:
     const UIAttributes* getCustomAttributes(UTF8StringPtr name) const;
 
     // Bitmaps are loaded on first use and shared; the description keeps a
-    // reference to each.
+    // reference to each. An entry named "<name>#<factor>x" ("knob#2x") is
+    // not a bitmap of its own but the copy of "<name>" for that scale factor.
     CBitmap* getBitmap(UTF8StringPtr name) const override;
     CFontRef getFont(UTF8StringPtr name) const override;
     bool getColor(UTF8StringPtr name, CColor& color) const override;
@@ -72,6 +73,8 @@ private:
         std::string path;
         bool ninePart = false;
         double partOffsets[4] = {0, 0, 0, 0};
+        // Finer copies ("name#2x"): scale factor and path.
+        std::vector<std::pair<double, std::string>> scaledPaths;
         CBitmap* bitmap = nullptr;
         bool tried = false;
     };

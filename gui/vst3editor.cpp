@@ -11,6 +11,8 @@
 #include "base/source/fstring.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace VSTGUI
 {
@@ -33,6 +35,7 @@ VST3Editor::VST3Editor(Vst::EditController* controller, UTF8StringPtr templateNa
     if (attributes->getPointAttribute("size", size))
     {
         setRect(ViewRect(0, 0, static_cast<int32>(size.x), static_cast<int32>(size.y)));
+        templateSize = size;
         minSize = size;
         maxSize = size;
     }
@@ -61,6 +64,50 @@ ParameterChangeListener* VST3Editor::getParameterChangeListener(int32_t tag) con
     return found == listeners.end() ? nullptr : found->second.get();
 }
 
+double VST3Editor::limitZoom(double factor)
+{
+    if (std::isnan(factor))
+        return kMinZoom;
+    return std::clamp(factor, kMinZoom, kMaxZoom);
+}
+
+void VST3Editor::applyZoom(double factor)
+{
+    zoom = factor;
+    const CPoint units = frame ? CPoint(frame->getWidth(), frame->getHeight()) : templateSize;
+    if (frame)
+        frame->setZoom(zoom);
+    setRect(ViewRect(0, 0, static_cast<int32>(std::lround(units.x * zoom)),
+                     static_cast<int32>(std::lround(units.y * zoom))));
+}
+
+bool VST3Editor::setZoomFactor(double factor)
+{
+    factor = limitZoom(factor);
+    if (factor == zoom)
+        return true;
+    const double previous = zoom;
+    // Zoomed first, so that a host answering with onSize inside resizeView
+    // finds the frame at the zoom that size belongs to.
+    applyZoom(factor);
+    if (plugFrame && isAttached())
+    {
+        ViewRect wanted = getRect();
+        if (plugFrame->resizeView(this, &wanted) != kResultTrue)
+        {
+            applyZoom(previous);
+            return false;
+        }
+    }
+    return true;
+}
+
+tresult PLUGIN_API VST3Editor::setContentScaleFactor(ScaleFactor factor)
+{
+    setZoomFactor(factor);
+    return kResultTrue;
+}
+
 CView* VST3Editor::buildTemplate()
 {
     return description->createView(templateName.c_str(), this);
@@ -78,6 +125,7 @@ bool PLUGIN_API VST3Editor::open(void* parent, const PlatformType& type)
         return false;
     }
     frame = new CFrame(CRect(0, 0, view->getWidth(), view->getHeight()), this);
+    frame->setZoom(zoom);
     frame->registerMouseObserver(this);
     frame->registerViewRemovedObserver(this);
     frame->addView(view);
@@ -288,12 +336,18 @@ tresult PLUGIN_API VST3Editor::checkSizeConstraint(ViewRect* rect)
 {
     if (!rect)
         return kInvalidArgument;
-    const auto width = std::clamp<int32>(rect->getWidth(), static_cast<int32>(minSize.x),
-                                         static_cast<int32>(std::max(minSize.x, maxSize.x)));
-    const auto height = std::clamp<int32>(rect->getHeight(), static_cast<int32>(minSize.y),
-                                          static_cast<int32>(std::max(minSize.y, maxSize.y)));
-    rect->right = rect->left + width;
-    rect->bottom = rect->top + height;
+    // The limits are the template's, zoomed like everything else. The host's
+    // corners may be anything: the size is taken in 64 bits, and a corner so
+    // far out that the limited size would not fit moves in.
+    const auto scaled = [this](CCoord units) { return static_cast<int64_t>(std::lround(units * zoom)); };
+    const auto width = std::clamp<int64_t>(int64_t(rect->right) - rect->left, scaled(minSize.x),
+                                           scaled(std::max(minSize.x, maxSize.x)));
+    const auto height = std::clamp<int64_t>(int64_t(rect->bottom) - rect->top, scaled(minSize.y),
+                                            scaled(std::max(minSize.y, maxSize.y)));
+    rect->left = static_cast<int32>(std::min<int64_t>(rect->left, INT32_MAX - width));
+    rect->top = static_cast<int32>(std::min<int64_t>(rect->top, INT32_MAX - height));
+    rect->right = static_cast<int32>(rect->left + width);
+    rect->bottom = static_cast<int32>(rect->top + height);
     return kResultTrue;
 }
 

@@ -5,6 +5,7 @@
 #include "gui/icontroller.h"
 #include "gui/vstguieditor.h"
 
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivstplugview.h"
 
 #include <map>
@@ -24,13 +25,24 @@ class VST3EditorDelegate;
 // controller's VST3EditorDelegate for custom views and sub-controllers, and on
 // each idle tick carries out a scheduled re-creation of its views and brings
 // the controls up to date with the parameters.
+//
+// The editor can be zoomed as a whole (the host's content scale, or a zoom
+// of the editor's own choosing): the size the host sees is the template's
+// size times the zoom, the views keep their template coordinates.
 class VST3Editor : public Steinberg::Vst::VSTGUIEditor,
                    public IController,
                    public IMouseObserver,
                    public IViewRemovedObserver,
-                   public Steinberg::Vst::IParameterFinder
+                   public Steinberg::Vst::IParameterFinder,
+                   public Steinberg::IPlugViewContentScaleSupport
 {
 public:
+    // The zooms the editor draws at; bitmaps come in copies up to the largest.
+    static constexpr double kMinZoom = 1.0;
+    static constexpr double kMaxZoom = 3.0;
+    // The supported zoom nearest to `factor`; NaN gives the smallest.
+    static double limitZoom(double factor);
+
     // Reads the description at once, so that the view size is known before
     // the host attaches the view; a description that cannot be read leaves an
     // editor that does not open.
@@ -50,6 +62,14 @@ public:
     bool isRecreateViewPending() const { return recreatePending; }
     // The binding of a tag, or null.
     ParameterChangeListener* getParameterChangeListener(int32_t tag) const;
+
+    double getZoomFactor() const { return zoom; }
+    // Zooms the editor to `factor` (limited to the supported range). While
+    // attached, the host is asked for the new size first; if it refuses,
+    // nothing changes and the answer is false.
+    bool setZoomFactor(double factor);
+    // The host's scale of the screen: the editor zooms to it (limited).
+    Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
 
     bool PLUGIN_API open(void* parent, const PlatformType& type) override;
     void PLUGIN_API close() override;
@@ -77,7 +97,8 @@ public:
 
     OBJ_METHODS(VST3Editor, VSTGUIEditor)
     DEFINE_INTERFACES
-        DEF_INTERFACE(Steinberg::Vst::IParameterFinder)
+    DEF_INTERFACE(Steinberg::Vst::IParameterFinder)
+    DEF_INTERFACE(Steinberg::IPlugViewContentScaleSupport)
     END_DEFINE_INTERFACES(VSTGUIEditor)
     REFCOUNT_METHODS(VSTGUIEditor)
 
@@ -86,13 +107,17 @@ private:
     void recreateView();
     void releaseViews();
     void syncParameters();
+    // Sets the zoom of the editor and its frame, and the size the host sees.
+    void applyZoom(double factor);
 
     Steinberg::Vst::EditController* controller;
     VST3EditorDelegate* delegate;
     std::unique_ptr<UIDescription> description;
     std::string templateName;
+    CPoint templateSize;
     CPoint minSize;
     CPoint maxSize;
+    double zoom = 1;
     bool recreatePending = false;
     std::map<int32_t, std::unique_ptr<ParameterChangeListener>> listeners;
     std::vector<std::unique_ptr<IController>> subControllers;

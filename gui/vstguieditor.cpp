@@ -3,6 +3,8 @@
 
 #include "gui/cframe.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Steinberg::Vst
@@ -99,8 +101,10 @@ bool VSTGUIEditor::beforeSizeChange(const VSTGUI::CRect& newSize, const VSTGUI::
 {
     if (resizingFromHost || !plugFrame || !isAttached())
         return true;
-    ViewRect rect(0, 0, static_cast<int32>(newSize.getWidth()),
-                  static_cast<int32>(newSize.getHeight()));
+    // The host sees the zoomed size.
+    const double zoom = frame ? frame->getZoom() : 1.0;
+    ViewRect rect(0, 0, static_cast<int32>(std::lround(newSize.getWidth() * zoom)),
+                  static_cast<int32>(std::lround(newSize.getHeight() * zoom)));
     if (plugFrame->resizeView(this, &rect) != kResultTrue)
         return false;
     setRect(rect);
@@ -120,8 +124,11 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
     if (!open(parent, VSTGUI::PlatformType::kX11EmbedWindowID))
         return kResultFalse;
     if (frame)
-        setRect(ViewRect(0, 0, static_cast<int32>(frame->getWidth()),
-                         static_cast<int32>(frame->getHeight())));
+    {
+        const VSTGUI::CRect device = frame->getDeviceSize();
+        setRect(ViewRect(0, 0, static_cast<int32>(device.getWidth()),
+                         static_cast<int32>(device.getHeight())));
+    }
     if (timer && !timer->start(plugFrame))
     {
         close();
@@ -166,12 +173,17 @@ tresult PLUGIN_API VSTGUIEditor::onWheel(float distance)
 
 tresult PLUGIN_API VSTGUIEditor::onSize(ViewRect* newSize)
 {
-    if (!newSize)
+    // A rectangle whose size is negative or does not fit an int32 is no size.
+    if (!newSize || newSize->right < newSize->left || newSize->bottom < newSize->top ||
+        int64_t(newSize->right) - newSize->left > INT32_MAX ||
+        int64_t(newSize->bottom) - newSize->top > INT32_MAX)
         return kInvalidArgument;
     if (frame)
     {
         resizingFromHost = true;
-        frame->setSize(newSize->getWidth(), newSize->getHeight());
+        // The host's size is in device pixels; the frame's in view units.
+        frame->setSize(std::round(newSize->getWidth() / frame->getZoom()),
+                       std::round(newSize->getHeight() / frame->getZoom()));
         resizingFromHost = false;
     }
     return EditorView::onSize(newSize);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vst3/componentstate.h"
 
+#include "editor/editorzoom.h"
 #include "framework/plugin.h"
 
 #include "base/source/fstreamer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace Steinberg::Vst::Duzi2ZAZ3
@@ -46,9 +48,161 @@ float limitJoystick(float coordinate)
     return std::isnan(coordinate) ? 0.0f : std::clamp(coordinate, -1.0f, 1.0f);
 }
 
+// Bytes an entry of this value type takes in the stream.
+int32 entrySize(const ControlDescriptor& control)
+{
+    switch (control.valueType)
+    {
+    case IntValue:
+    case FloatValue:
+    case EnumValue:
+        return 4;
+    case DoubleValue:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+bool writeEntry(IBStreamer& out, const ControlDescriptor& control, float value)
+{
+    switch (control.valueType)
+    {
+    case IntValue:
+        return out.writeInt32(intEntry(value));
+    case FloatValue:
+        return out.writeFloat(value);
+    case DoubleValue:
+        return out.writeDouble(value);
+    case EnumValue:
+        return out.writeInt32u(enumEntry(value));
+    default:
+        return true;
+    }
+}
+
+// False when the stream ends inside the entry.
+bool readEntry(IBStreamer& in, const ControlDescriptor& control, double& value)
+{
+    switch (control.valueType)
+    {
+    case IntValue:
+    {
+        int32 entry = 0;
+        if (!in.readInt32(entry))
+            return false;
+        value = entry;
+        return true;
+    }
+    case FloatValue:
+    {
+        float entry = 0.0f;
+        if (!in.readFloat(entry))
+            return false;
+        value = entry;
+        return true;
+    }
+    case DoubleValue:
+        return in.readDouble(value);
+    case EnumValue:
+    {
+        uint32 entry = 0;
+        if (!in.readInt32u(entry))
+            return false;
+        value = entry;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// The little-endian entry in `bytes` (entrySize of them) as a plain value.
+double decodeEntry(const unsigned char* bytes, const ControlDescriptor& control)
+{
+    uint64 bits = 0;
+    for (int32 k = entrySize(control) - 1; k >= 0; --k)
+        bits = bits << 8 | bytes[k];
+    const uint32 low = static_cast<uint32>(bits);
+    switch (control.valueType)
+    {
+    case IntValue:
+        return std::bit_cast<int32>(low);
+    case FloatValue:
+        return std::bit_cast<float>(low);
+    case DoubleValue:
+        return std::bit_cast<double>(bits);
+    default:
+        return low;
+    }
+}
+
+// ---- The appended controls, after the joystick -----------------------------
+// One entry each, in list order. A stream from before a control existed ends
+// before its entry: the control then takes its default. A stream that ends
+// inside an entry is refused like any other cut stream.
+
+bool writeAppendedControls(IBStreamer& out, const CPlugIn& effect)
+{
+    for (uint32_t position = effect.firstAppendedControl; position < effect.getControlCount();
+         ++position)
+    {
+        const ControlDescriptor* control = effect.getControl(static_cast<int32_t>(position));
+        if (control != nullptr &&
+            !writeEntry(out, *control, effect.getControlValue(static_cast<int32_t>(position))))
+            return false;
+    }
+    return true;
+}
+
+bool readAppendedControls(IBStreamer& in, const CPlugIn& effect, ComponentState& state)
+{
+    bool ended = false;
+    for (uint32_t position = effect.firstAppendedControl; position < effect.getControlCount();
+         ++position)
+    {
+        const ControlDescriptor* control = effect.getControl(static_cast<int32_t>(position));
+        const int32 size = control != nullptr ? entrySize(*control) : 0;
+        if (size == 0)
+            continue;
+        double value = control->defaultValue;
+        if (!ended)
+        {
+            // Read raw: only the count of bytes read tells an ended stream
+            // (none) from a cut one (some).
+            unsigned char bytes[8] = {};
+            const TSize got = in.readRaw(bytes, size);
+            ended = got <= 0;
+            if (!ended && got < size)
+                return false;
+            if (!ended)
+                value = decodeEntry(bytes, *control);
+        }
+        state.values[position] = limitToControl(value, *control);
+        state.present[position] = 1;
+    }
+    return true;
+}
+
+// The editor zoom trails the appended controls; older streams end before it, which
+// leaves none. A stream that stops inside it is cut, and refused.
+bool readEditorZoom(IBStreamer& in, ComponentState& state)
+{
+    unsigned char bytes[4] = {};
+    const TSize got = in.readRaw(bytes, sizeof bytes);
+    if (got <= 0)
+        return true;
+    if (got != sizeof bytes)
+        return false;
+    const uint32 bits =
+        uint32(bytes[0]) | uint32(bytes[1]) << 8 | uint32(bytes[2]) << 16 | uint32(bytes[3]) << 24;
+    state.editorZoom = EditorZoomSetting::limit(std::bit_cast<float>(bits));
+    return true;
+}
+
 } // namespace
 
-bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass)
+bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass, float editorZoom)
 {
     if (stream == nullptr)
         return false;
@@ -59,32 +213,16 @@ bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass)
     for (int32 position = 0; position < count; ++position)
     {
         const ControlDescriptor* control = effect.getControl(position);
-        if (control == nullptr)
+        if (control == nullptr || effect.isAppendedControl(static_cast<uint32_t>(position)))
             continue;
-        const float value = effect.getControlValue(position);
-        bool written = true;
-        switch (control->valueType)
-        {
-        case IntValue:
-            written = out.writeInt32(intEntry(value));
-            break;
-        case FloatValue:
-            written = out.writeFloat(value);
-            break;
-        case DoubleValue:
-            written = out.writeDouble(value);
-            break;
-        case EnumValue:
-            written = out.writeInt32u(enumEntry(value));
-            break;
-        default:
-            break;
-        }
-        if (!written)
+        if (!writeEntry(out, *control, effect.getControlValue(position)))
             return false;
     }
-    return out.writeInt16(bypass ? 1 : 0) && out.writeFloat(effect.getJoystickX()) &&
-           out.writeFloat(effect.getJoystickY());
+    if (!out.writeInt16(bypass ? 1 : 0) || !out.writeFloat(effect.getJoystickX()) ||
+        !out.writeFloat(effect.getJoystickY()))
+        return false;
+    // Trailing fields, each read back only when the stream holds it.
+    return writeAppendedControls(out, effect) && out.writeFloat(editorZoom);
 }
 
 bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState& state)
@@ -102,42 +240,13 @@ bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState&
     for (int32 position = 0; position < count; ++position)
     {
         const ControlDescriptor* control = effect.getControl(position);
-        if (control == nullptr)
+        if (control == nullptr || effect.isAppendedControl(static_cast<uint32_t>(position)))
             continue;
         double value = 0.0;
-        switch (control->valueType)
-        {
-        case IntValue:
-        {
-            int32 entry = 0;
-            if (!in.readInt32(entry))
-                return false;
-            value = entry;
-            break;
-        }
-        case FloatValue:
-        {
-            float entry = 0.0f;
-            if (!in.readFloat(entry))
-                return false;
-            value = entry;
-            break;
-        }
-        case DoubleValue:
-            if (!in.readDouble(value))
-                return false;
-            break;
-        case EnumValue:
-        {
-            uint32 entry = 0;
-            if (!in.readInt32u(entry))
-                return false;
-            value = entry;
-            break;
-        }
-        default:
+        if (!readEntry(in, *control, value))
+            return false;
+        if (control->valueType == NoValue)
             continue;
-        }
         state.values[static_cast<size_t>(position)] = limitToControl(value, *control);
         state.present[static_cast<size_t>(position)] = 1;
     }
@@ -154,7 +263,7 @@ bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState&
         state.joystickX = limitJoystick(state.joystickX);
         state.joystickY = limitJoystick(state.joystickY);
     }
-    return true;
+    return readAppendedControls(in, effect, state) && readEditorZoom(in, state);
 }
 
 } // namespace Steinberg::Vst::Duzi2ZAZ3

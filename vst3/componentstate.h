@@ -19,6 +19,10 @@ namespace Steinberg::Vst::Duzi2ZAZ3
 //     nothing (NoValue)
 //   int16 bypass (non-zero means on)
 //   float32 joystick X, float32 joystick Y (-1..1)
+//   one entry per appended control (CPlugIn::firstAppendedControl on), as
+//     above; a stream that ends before one gives that control its default
+//   float32 editor zoom (1..3, or 0 for none picked in this instance); may
+//     be missing: older streams end before it
 // The stream names neither the effect nor its controls: it is read back
 // with the current control list's order and types.
 struct ComponentState
@@ -31,17 +35,22 @@ struct ComponentState
     bool hasJoystick = false;
     float joystickX = 0.0f;
     float joystickY = 0.0f;
+    // 0 (none) when the stream has no zoom.
+    float editorZoom = 0.0f;
 };
 
 // Writes the effect's current state; false when the stream takes less than a
 // whole field (what was written stays written).
-bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass);
+bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass, float editorZoom);
 
 // Reads a whole stream for `effect`'s control list without touching the
-// effect. False when the stream ends before its last field. Values from the
+// effect. False when the stream ends before its last field (an appended
+// control's entry may be missing altogether, but not cut). Values from the
 // stream are not trusted: a value outside its control's range is limited to
 // it (an enum to an existing item), a NaN becomes the control's default, and
-// the joystick is limited to -1..1 (NaN to the centre).
+// the joystick is limited to -1..1 (NaN to the centre), the editor zoom to
+// 1..3 (anything not above 0, NaN included, to none). A stream cut inside a
+// field is refused.
 bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState& state);
 
 } // namespace Steinberg::Vst::Duzi2ZAZ3

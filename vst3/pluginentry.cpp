@@ -10,6 +10,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 using namespace Steinberg;
@@ -62,7 +63,9 @@ void fillClassInfo()
 extern "C"
 {
 
+    // No exception leaves the module: a factory that cannot be built is none.
     SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
+    try
     {
         std::lock_guard<std::mutex> guard(factoryMutex);
         if (factory != nullptr)
@@ -75,15 +78,20 @@ extern "C"
             fillFactoryInfo();
             factoryInfoFilled = true;
         }
-        factory = new CPluginFactory(factoryInfo);
-        factory->clearPointerOnRelease(&factory, factoryMutex);
+        auto built = std::make_unique<CPluginFactory>(factoryInfo);
         if (!classInfoFilled)
         {
             fillClassInfo();
             classInfoFilled = true;
         }
-        factory->registerClass(&classInfo, &Vst::Duzi2ZAZ3::Processor::createInstance);
+        built->registerClass(&classInfo, &Vst::Duzi2ZAZ3::Processor::createInstance);
+        factory = built.release();
+        factory->clearPointerOnRelease(&factory, factoryMutex);
         return factory;
+    }
+    catch (...)
+    {
+        return nullptr;
     }
 
     // The module needs no set-up or tear-down of its own.

@@ -104,7 +104,12 @@ void Processor::createEffect()
 }
 
 tresult PLUGIN_API Processor::initialize(FUnknown* context)
+try
 {
+    // A second initialize (the SDK accepts one without a host context)
+    // would register everything again.
+    if (initialized)
+        return kResultFalse;
     const tresult result = SingleComponentEffect::initialize(context);
     if (result == kResultOk)
     {
@@ -128,12 +133,81 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context)
             registerControlParameters();
         }
         registerExtraParameters();
+        if (effect != nullptr)
+            registerAppendedControlParameters();
     }
     registerUnitsAndPresets();
     // Room for one deferred change per parameter, so process never grows it.
     deferredChanges.clear();
     deferredChanges.reserve(static_cast<size_t>(parameters.getParameterCount()));
+    initialized = result == kResultOk;
     return result;
+}
+catch (...)
+{
+    // Nothing half registered stays behind.
+    terminate();
+    return kOutOfMemory;
+}
+
+void Processor::addControlParameter(int32 position)
+{
+    const ControlDescriptor* control = effect->getControl(position);
+    if (control == nullptr)
+        return;
+    const ParamID id = static_cast<ParamID>(position);
+    const double current = effect->getControlValue(position);
+    if (sampleAccurate)
+        updateQueues[static_cast<size_t>(position)] =
+            std::make_unique<CVSTParamUpdateQueue>(&automationGranularity);
+
+    const UString128 title(control->name != nullptr ? control->name : "");
+    if (control->kind == MeterControl)
+    {
+        auto* meter = new PeakParameter(ParameterInfo::kIsReadOnly, id, title);
+        meter->setNormalized(0.0);
+        parameters.addParameter(meter);
+        meterIndexList.push_back(position);
+    }
+    else if (isUserControlKind(control->kind) && control->valueType == EnumValue)
+    {
+        auto* list = new StringListParameter(title, id, nullptr,
+                                             ParameterInfo::kCanAutomate | ParameterInfo::kIsList);
+        appendItems(*list, control->enumList);
+        // The host starts from the item the effect holds, not from the
+        // first one, so the two never disagree before the first change.
+        const ParamValue item = list->toNormalized(current - control->minValue);
+        list->getInfo().defaultNormalizedValue = item;
+        list->setNormalized(item);
+        parameters.addParameter(list);
+    }
+    else if (isUserControlKind(control->kind))
+    {
+        const UString128 units(control->units != nullptr ? control->units : "");
+        const double low = control->minValue;
+        const double high = control->maxValue;
+        const int32 flags = ParameterInfo::kCanAutomate;
+        Parameter* parameter = nullptr;
+        if (control->logTaper)
+            parameter =
+                new LogParameter(title, id, units, low, high, current, 0, flags, kRootUnitId);
+        else if (control->voltOctaveTaper)
+            parameter = new VoltOctaveParameter(title, id, units, low, high, current, 0, flags,
+                                                kRootUnitId);
+        else
+            parameter = new RangeParameter(title, id, units, low, high, current, 0, flags);
+        parameter->setPrecision(control->valueType == IntValue ? 0 : control->displayPrecision);
+        parameters.addParameter(parameter);
+    }
+}
+
+// Controls added after the first release come after every older parameter,
+// so the indices a VST 2 host automates by keep their meaning.
+void Processor::registerAppendedControlParameters()
+{
+    for (uint32_t position = effect->firstAppendedControl; position < effect->getControlCount();
+         ++position)
+        addControlParameter(static_cast<int32>(position));
 }
 
 void Processor::registerControlParameters()
@@ -142,55 +216,8 @@ void Processor::registerControlParameters()
     if (sampleAccurate)
         updateQueues.resize(static_cast<size_t>(count));
     for (int32 position = 0; position < count; ++position)
-    {
-        const ControlDescriptor* control = effect->getControl(position);
-        if (control == nullptr)
-            continue;
-        const ParamID id = static_cast<ParamID>(position);
-        const double current = effect->getControlValue(position);
-        if (sampleAccurate)
-            updateQueues[static_cast<size_t>(position)] =
-                std::make_unique<CVSTParamUpdateQueue>(&automationGranularity);
-
-        const UString128 title(control->name != nullptr ? control->name : "");
-        if (control->kind == MeterControl)
-        {
-            auto* meter = new PeakParameter(ParameterInfo::kIsReadOnly, id, title);
-            meter->setNormalized(0.0);
-            parameters.addParameter(meter);
-            meterIndexList.push_back(position);
-        }
-        else if (isUserControlKind(control->kind) && control->valueType == EnumValue)
-        {
-            auto* list = new StringListParameter(
-                title, id, nullptr, ParameterInfo::kCanAutomate | ParameterInfo::kIsList);
-            appendItems(*list, control->enumList);
-            // The host starts from the item the effect holds, not from the
-            // first one, so the two never disagree before the first change.
-            const ParamValue item = list->toNormalized(current - control->minValue);
-            list->getInfo().defaultNormalizedValue = item;
-            list->setNormalized(item);
-            parameters.addParameter(list);
-        }
-        else if (isUserControlKind(control->kind))
-        {
-            const UString128 units(control->units != nullptr ? control->units : "");
-            const double low = control->minValue;
-            const double high = control->maxValue;
-            const int32 flags = ParameterInfo::kCanAutomate;
-            Parameter* parameter = nullptr;
-            if (control->logTaper)
-                parameter =
-                    new LogParameter(title, id, units, low, high, current, 0, flags, kRootUnitId);
-            else if (control->voltOctaveTaper)
-                parameter = new VoltOctaveParameter(title, id, units, low, high, current, 0, flags,
-                                                    kRootUnitId);
-            else
-                parameter = new RangeParameter(title, id, units, low, high, current, 0, flags);
-            parameter->setPrecision(control->valueType == IntValue ? 0 : control->displayPrecision);
-            parameters.addParameter(parameter);
-        }
-    }
+        if (!effect->isAppendedControl(static_cast<uint32_t>(position)))
+            addControlParameter(position);
 
     parameters.addParameter(makeRangeParameter(STR16("VectorJoystick X"), kJoystickXParamId, 0.5,
                                                ParameterInfo::kCanAutomate, 2));
@@ -262,6 +289,7 @@ void Processor::registerUnitsAndPresets()
 
 tresult PLUGIN_API Processor::terminate()
 {
+    initialized = false;
     meterIndexList.clear();
     if (effect != nullptr)
     {
@@ -287,7 +315,7 @@ tresult PLUGIN_API Processor::getParameterInfo(int32 index, ParameterInfo& info)
 
 void Processor::allocateBlockBuffers(int32 maxBlockSize)
 {
-    const size_t length = static_cast<size_t>(std::max<int32>(maxBlockSize, 1));
+    const size_t length = static_cast<size_t>(std::clamp<int32>(maxBlockSize, 1, kStandInFrames));
     for (int channel = 0; channel < kMaxChannels; ++channel)
     {
         silentInput[channel].assign(length, 0.0f);
@@ -305,6 +333,7 @@ void Processor::prepareEffect()
 }
 
 tresult PLUGIN_API Processor::setActive(TBool state)
+try
 {
     if (!state)
         return kResultOk;
@@ -317,11 +346,22 @@ tresult PLUGIN_API Processor::setActive(TBool state)
     }
     return kResultOk;
 }
+catch (...)
+{
+    return kOutOfMemory;
+}
 
 tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
+try
 {
-    // A refused sample size leaves the effect as it was.
-    if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk)
+    // A refused set-up leaves the effect and the previous set-up as they
+    // were. The comparisons are written so that NaN fails them.
+    const bool blockSizeServed =
+        setup.maxSamplesPerBlock >= 1 && setup.maxSamplesPerBlock <= kMaxBlockSize;
+    const bool rateServed =
+        setup.sampleRate >= kMinSampleRate && setup.sampleRate <= kMaxSampleRate;
+    if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk || !blockSizeServed ||
+        !rateServed)
         return kResultFalse;
     if (effect == nullptr)
         createEffect();
@@ -335,6 +375,10 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
         prepareEffect();
     }
     return result;
+}
+catch (...)
+{
+    return kOutOfMemory;
 }
 
 tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/editorzoom.h"
 #include "editor/guiviewmessage.h"
 #include "framework/plugin.h"
 #include "gui/vst3editordelegate.h"
@@ -46,6 +47,11 @@ inline constexpr int32 kMaxChannels = 2;
 // bypass: the effect is in time with its input, so dry is the input as it
 // is) and keeps the block's parameter changes for the next block. The audio
 // thread never waits and never allocates.
+//
+// Hosts are not trusted: no exception leaves an interface call (each answers
+// its failure value instead), values and set-ups outside what the effect can
+// serve are refused or limited, and process writes silence where it cannot
+// run the effect.
 class Processor : public SingleComponentEffect,
                   public IMidiMapping,
                   public IUnitInfo,
@@ -55,6 +61,14 @@ public:
     // The effect a Processor serves: the fuzz, or in a test an effect that
     // records what reaches it.
     using EffectMaker = std::function<std::unique_ptr<CPlugIn>()>;
+
+    // The set-ups setupProcessing accepts: blocks of 1 to kMaxBlockSize
+    // frames at kMinSampleRate to kMaxSampleRate Hz.
+    static constexpr int32 kMaxBlockSize = 1 << 20;
+    static constexpr double kMinSampleRate = 1000.0;
+    static constexpr double kMaxSampleRate = 768000.0;
+    // Longest stand-in buffer (silent input, discarded output).
+    static constexpr int32 kStandInFrames = 8192;
 
     Processor();
     explicit Processor(EffectMaker maker);
@@ -78,6 +92,16 @@ public:
     tresult PLUGIN_API setComponentState(IBStream* state) SMTG_OVERRIDE;
     tresult PLUGIN_API setParamNormalized(ParamID id, ParamValue value) SMTG_OVERRIDE;
     tresult PLUGIN_API getParameterInfo(int32 index, ParameterInfo& info) SMTG_OVERRIDE;
+    // The host's conversions between values and texts (processorparameters.cpp):
+    // normalized values outside 0..1 are limited to it, non-finite ones and
+    // texts that are no value are refused, and every answer is within 0..1.
+    tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                             String128 string) SMTG_OVERRIDE;
+    tresult PLUGIN_API getParamValueByString(ParamID id, TChar* string,
+                                             ParamValue& valueNormalized) SMTG_OVERRIDE;
+    ParamValue PLUGIN_API normalizedParamToPlain(ParamID id,
+                                                 ParamValue valueNormalized) SMTG_OVERRIDE;
+    ParamValue PLUGIN_API plainParamToNormalized(ParamID id, ParamValue plainValue) SMTG_OVERRIDE;
 
     // IAudioProcessor
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
@@ -113,6 +137,9 @@ public:
 
     // ComponentBase: the editor's "VSTGUITimerPing" and "RecreateView".
     tresult receiveText(const char8* text) SMTG_OVERRIDE;
+    // IConnectionPoint: the SDK's text messages, handed to receiveText;
+    // refused without attributes, ignored with text other than ASCII.
+    tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
 
     // FObject: tells the host when a program list changed.
     void PLUGIN_API update(FUnknown* changedUnknown, int32 message) SMTG_OVERRIDE;
@@ -142,6 +169,8 @@ public:
 
     // The effect, or null when it could not be created.
     CPlugIn* getEffect() const { return effect.get(); }
+    // The editor's zoom as this instance keeps it.
+    EditorZoomSetting& getEditorZoom() { return editorZoom; }
 
     OBJ_METHODS(Processor, SingleComponentEffect)
     DEFINE_INTERFACES
@@ -155,6 +184,9 @@ private:
     void createEffect();
     void registerControlParameters();
     void registerExtraParameters();
+    void registerAppendedControlParameters();
+    // The host parameter of the control at list position `position`.
+    void addControlParameter(int32 position);
     void registerUnitsAndPresets();
     void allocateBlockBuffers(int32 maxBlockSize);
     // Hands the effect the sample rate of the stored set-up and prepares it.
@@ -171,6 +203,8 @@ private:
     void playDry(ProcessData& data, int32 channels);
     void processFrames(ProcessData& data, int32 channels, HostInfoBlock& info, bool hasContext);
     void processWholeBuffers(ProcessData& data, int32 channels);
+    // Silence in every output channel the host passed.
+    static void writeSilence(ProcessData& data);
     void reportMeters(IParameterChanges* outputChanges, bool zero);
     void releaseUpdateQueues();
 
@@ -183,6 +217,9 @@ private:
     void sendEditorMessage(uint32 code);
     void sendParameterChanged(ParamID id, ParamValue value);
 
+    // Between a successful initialize and terminate: buses, parameters and
+    // units exist exactly once.
+    bool initialized = false;
     int32 reportedLatency = 0;
     EffectMaker makeEffect;
     std::unique_ptr<CPlugIn> effect;
@@ -197,11 +234,13 @@ private:
     std::map<ProgramListID, IPtr<ProgramList>> programLists;
     UnitID selectedUnit = 0;
     GuiViewMessage editorMessage{};
+    EditorZoomSetting editorZoom;
 
     EffectLock effectLock;
     // Silent input for effects without audio input, and a discard target for
     // output channels the host did not pass; each as long as the largest
-    // block announced.
+    // block announced but never longer than kStandInFrames (longer blocks are
+    // processed in pieces).
     std::vector<float> silentInput[kMaxChannels];
     std::vector<float> discardOutput[kMaxChannels];
     // Parameter changes of blocks played while the effect was taken;

@@ -10,8 +10,14 @@ namespace Steinberg::Vst::Duzi2ZAZ3
 {
 
 IPlugView* PLUGIN_API Processor::createView(FIDString name)
+try
 {
-    return createPlugInEditor(this, effect.get(), name);
+    return createPlugInEditor(this, effect.get(), name, &editorZoom);
+}
+catch (...)
+{
+    // An editor that cannot be built is no editor.
+    return nullptr;
 }
 
 VSTGUI::CView* Processor::createCustomView(VSTGUI::UTF8StringPtr name,

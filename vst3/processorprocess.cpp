@@ -37,9 +37,13 @@ struct BusChannels
             channel[c] = buses[bus].channelBuffers32[c];
     }
 
+    // Input samples that are no audio (NaN, infinities) read as silence:
+    // one of them would otherwise fill the filters' memory and every later
+    // output with NaN.
     float read(int32 c, int32 frame) const
     {
-        return channel[c] != nullptr ? channel[c][frame] : 0.0f;
+        const float sample = channel[c] != nullptr ? channel[c][frame] : 0.0f;
+        return std::isfinite(sample) ? sample : 0.0f;
     }
 
     void write(int32 c, int32 frame, float value) const
@@ -100,19 +104,32 @@ template <typename Use> void forEachLastValue(IParameterChanges* changes, Use&& 
 } // namespace
 
 tresult PLUGIN_API Processor::process(ProcessData& data)
+try
 {
     if (effect == nullptr)
         return kResultFalse;
+    // Only the sample size agreed in setupProcessing: other buffers are not
+    // what the channel pointers say, so nothing is read or written.
+    if (data.symbolicSampleSize != processSetup.symbolicSampleSize)
+        return kResultFalse;
+    // Without buses the host's buffers cannot be matched to anything; what
+    // it hears is silence, not whatever its buffers held.
+    if (!initialized)
+    {
+        writeSilence(data);
+        return kResultFalse;
+    }
     // Denormals cost many times an ordinary operation in the filters' decaying
     // tails; the mode is the host's thread's and is restored on return.
     ScopedDenormalGuard denormalGuard;
 
     SpeakerArrangement arrangement = 0;
     getBusArrangement(kOutput, 0, arrangement);
-    const int32 channels = std::min<int32>(SpeakerArr::getChannelCount(arrangement), kMaxChannels);
-    const bool hasOutputs = data.numOutputs > 0 && data.outputs != nullptr;
-    const bool hasInputs = effect->outputOnly || (data.numInputs > 0 && data.inputs != nullptr);
-    const bool hasAudio = hasOutputs && hasInputs;
+    const int32 channels =
+        std::min<int32>(SpeakerArr::getChannelCount(arrangement), kMaxChannels);
+    // Without input buffers the effect runs on silence, so its tail plays
+    // out instead of the host's output buffers keeping what they held.
+    const bool hasAudio = data.numOutputs > 0 && data.outputs != nullptr;
 
     if (!effectLock.tryLockForAudio())
     {
@@ -178,6 +195,28 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
     releaseUpdateQueues();
     return kResultOk;
 }
+catch (...)
+{
+    // Nothing in the block's path is expected to throw; should it, the host
+    // still gets an answer and silence.
+    writeSilence(data);
+    return kInternalError;
+}
+
+void Processor::writeSilence(ProcessData& data)
+{
+    if (data.outputs == nullptr || data.numSamples <= 0 || data.symbolicSampleSize != kSample32)
+        return;
+    for (int32 bus = 0; bus < data.numOutputs; ++bus)
+    {
+        AudioBusBuffers& buffers = data.outputs[bus];
+        if (buffers.channelBuffers32 == nullptr)
+            continue;
+        for (int32 c = 0; c < buffers.numChannels; ++c)
+            if (buffers.channelBuffers32[c] != nullptr)
+                std::fill_n(buffers.channelBuffers32[c], data.numSamples, 0.0f);
+    }
+}
 
 void Processor::applyParameterChanges(IParameterChanges* changes, int32 blockSize)
 {
@@ -199,9 +238,10 @@ void Processor::applyParameterChanges(IParameterChanges* changes, int32 blockSiz
 void Processor::applyParameterChange(ParamID id, ParamValue value)
 {
     // Host values are not trusted: NaN and infinities are dropped here, and
-    // the rest is limited to 0..1 (the effect limits control values itself).
+    // the rest is limited to 0..1 before any taper sees it.
     if (!std::isfinite(value))
         return;
+    value = std::clamp(value, 0.0, 1.0);
     if (id < effect->getControlCount())
     {
         const ControlDescriptor* control = effect->getControl(static_cast<int32_t>(id));
@@ -216,7 +256,6 @@ void Processor::applyParameterChange(ParamID id, ParamValue value)
         return;
     }
 
-    value = std::clamp(value, 0.0, 1.0);
     const uint8_t scaled = midiValueFromNormalized(value);
     switch (id)
     {
@@ -352,8 +391,8 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
 {
     const BusChannels input(data, true, 0);
     const BusChannels output(data, false, 0);
-    const bool sidechain = sidechainEnabled && data.numInputs > 1 && audioInputs.size() > 1 &&
-                           audioInputs.at(1)->isActive();
+    const bool sidechain = sidechainEnabled && data.inputs != nullptr && data.numInputs > 1 &&
+                           audioInputs.size() > 1 && audioInputs.at(1)->isActive();
     const BusChannels side(data, true, 1);
     const int32 sideChannels = sidechain ? data.inputs[1].numChannels : 0;
 
@@ -406,8 +445,8 @@ void Processor::processWholeBuffers(ProcessData& data, int32 channels)
 {
     const BusChannels input(data, true, 0);
     const BusChannels output(data, false, 0);
-    if (sidechainEnabled && data.numInputs > 1 && audioInputs.size() > 1 &&
-        audioInputs.at(1)->isActive())
+    if (sidechainEnabled && data.inputs != nullptr && data.numInputs > 1 &&
+        audioInputs.size() > 1 && audioInputs.at(1)->isActive())
     {
         AuxInputRecord aux;
         aux.buffers = data.inputs[1].channelBuffers32;

@@ -6,8 +6,10 @@
 #include "vst3/taper.h"
 
 #include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -28,9 +30,13 @@ constexpr double kStoredSqrt2 = 1.414;
 // ---- parameter changes on the controller side ------------------------------
 
 tresult PLUGIN_API Processor::setParamNormalized(ParamID id, ParamValue value)
+try
 {
     if (!std::isfinite(value))
         return kInvalidArgument;
+    // Limited before anything reads it: the program the list shows is the
+    // one applied, and the effect hears the value the parameter holds.
+    value = std::clamp(value, 0.0, 1.0);
     const tresult result = EditController::setParamNormalized(id, value);
     sendParameterChanged(id, value);
     if (result != kResultOk || id != kPresetsParamId || effect == nullptr)
@@ -42,6 +48,10 @@ tresult PLUGIN_API Processor::setParamNormalized(ParamID id, ParamValue value)
         componentHandler->restartComponent(kParamValuesChanged);
     runLinkedControlPass();
     return result;
+}
+catch (...)
+{
+    return kOutOfMemory;
 }
 
 void Processor::applyProgram(int32 program)
@@ -56,7 +66,7 @@ void Processor::applyProgram(int32 program)
         for (int32 position = 0; position < count; ++position)
         {
             const ControlDescriptor* control = effect->getControl(position);
-            if (control == nullptr)
+            if (control == nullptr || effect->isAppendedControl(static_cast<uint32_t>(position)))
                 continue;
             const float preset = static_cast<float>(control->presetValues[program]);
             const float linear =
@@ -189,6 +199,30 @@ tresult Processor::receiveText(const char8* text)
     return kResultOk;
 }
 
+tresult PLUGIN_API Processor::notify(IMessage* message)
+{
+    if (message == nullptr)
+        return kInvalidArgument;
+    IAttributeList* attributes = message->getAttributes();
+    if (!FIDStringsEqual(message->getMessageID(), "TextMessage") || attributes == nullptr)
+        return kResultFalse;
+    TChar text[256] = {};
+    if (attributes->getString("Text", text, sizeof text) != kResultOk)
+        return kResultFalse;
+    text[255] = 0;
+    // The texts this component knows are ASCII, so any other text is none of
+    // them. Narrowed here instead of by the SDK's UTF-8 conversion, which
+    // throws on an unpaired surrogate and leaks its buffer when it does.
+    char ascii[256] = {};
+    for (size_t k = 0; text[k] != 0; ++k)
+    {
+        if (text[k] >= 0x80)
+            return kResultOk;
+        ascii[k] = static_cast<char>(text[k]);
+    }
+    return receiveText(ascii);
+}
+
 void PLUGIN_API Processor::update(FUnknown* changedUnknown, int32 message)
 {
     SingleComponentEffect::update(changedUnknown, message);
@@ -288,7 +322,7 @@ tresult PLUGIN_API Processor::getProgramName(ProgramListID listId, int32 program
                                              String128 name)
 {
     const Parameter* presets = getParameterObject(kPresetsParamId);
-    if (listId != kPresetsParamId || presets == nullptr)
+    if (listId != kPresetsParamId || presets == nullptr || name == nullptr)
         return kResultFalse;
     // Beyond the list the SDK's string list would throw.
     if (programIndex < 0 || programIndex > static_cast<int32>(presets->toPlain(1.0)))

@@ -8,14 +8,20 @@ namespace Steinberg::Vst::Duzi2ZAZ3
 {
 
 tresult PLUGIN_API Processor::getState(IBStream* state)
+try
 {
     if (effect == nullptr)
         return kResultFalse;
     EffectLockGuard guard(effectLock);
-    return writeComponentState(state, *effect, bypass) ? kResultOk : kResultFalse;
+    return writeComponentState(state, *effect, bypass, editorZoom.get()) ? kResultOk : kResultFalse;
+}
+catch (...)
+{
+    return kOutOfMemory;
 }
 
 tresult PLUGIN_API Processor::setState(IBStream* state)
+try
 {
     if (effect == nullptr)
         return kResultFalse;
@@ -28,6 +34,10 @@ tresult PLUGIN_API Processor::setState(IBStream* state)
     applyState(restored);
     return kResultOk;
 }
+catch (...)
+{
+    return kOutOfMemory;
+}
 
 void Processor::applyState(const ComponentState& state)
 {
@@ -35,6 +45,7 @@ void Processor::applyState(const ComponentState& state)
         if (state.present[position])
             effect->setPlain(static_cast<int32_t>(position), state.values[position]);
     bypass = state.bypass;
+    editorZoom.set(state.editorZoom);
     if (state.hasJoystick)
     {
         effect->setJoystickX(state.joystickX, true);
@@ -43,6 +54,7 @@ void Processor::applyState(const ComponentState& state)
 }
 
 tresult PLUGIN_API Processor::setComponentState(IBStream* state)
+try
 {
     if (effect == nullptr)
         return kResultFalse;
@@ -71,8 +83,14 @@ tresult PLUGIN_API Processor::setComponentState(IBStream* state)
                 EditController::setParamNormalized(id,
                                                    parameter->toNormalized(coordinate * 0.5 + 0.5));
     }
+    // The same instance as setState: the zoom is kept once, for the editor.
+    editorZoom.set(restored.editorZoom);
     runLinkedControlPass();
     return kResultOk;
+}
+catch (...)
+{
+    return kOutOfMemory;
 }
 
 } // namespace Steinberg::Vst::Duzi2ZAZ3

@@ -6,6 +6,7 @@
 #include "pluginterfaces/base/ustring.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Steinberg::Vst::Duzi2ZAZ3
 {
@@ -31,7 +32,12 @@ void TaperedParameter::setDefaultPlain(ParamValue defaultPlain)
 
 void TaperedParameter::toString(ParamValue normalized, String128 text) const
 {
-    printPlainValue(toPlain(normalized), precision, text);
+    if (!std::isfinite(normalized))
+    {
+        text[0] = 0;
+        return;
+    }
+    printPlainValue(toPlain(std::clamp(normalized, 0.0, 1.0)), precision, text);
 }
 
 bool TaperedParameter::fromString(const TChar* text, ParamValue& normalized) const
@@ -39,8 +45,11 @@ bool TaperedParameter::fromString(const TChar* text, ParamValue& normalized) con
     ParamValue plain = 0.0;
     if (!parsePlainValue(text, plain))
         return false;
-    normalized =
-        toNormalized(std::clamp(plain, std::min(minPlain, maxPlain), std::max(minPlain, maxPlain)));
+    // The taper's approximations can put the range's ends a hair outside
+    // 0..1 (the minimum of a volt/octave control at about -2.4e-7).
+    const ParamValue limited =
+        std::clamp(plain, std::min(minPlain, maxPlain), std::max(minPlain, maxPlain));
+    normalized = std::clamp(toNormalized(limited), 0.0, 1.0);
     return true;
 }
 

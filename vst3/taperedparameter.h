@@ -13,9 +13,10 @@ namespace Steinberg::Vst::Duzi2ZAZ3
 class TaperedParameter : public Parameter
 {
 public:
-    // The plain value with as many decimals as the precision, no units.
+    // The plain value with as many decimals as the precision, no units; the
+    // normalized value limited to 0..1 first, an empty text for NaN.
     void toString(ParamValue normalized, String128 text) const SMTG_OVERRIDE;
-    // A typed plain value, limited to the range.
+    // A typed plain value, limited to the range; the result within 0..1.
     bool fromString(const TChar* text, ParamValue& normalized) const SMTG_OVERRIDE;
 
     virtual ParamValue getMin() const { return minPlain; }

@@ -8,6 +8,7 @@
 extern "C" bool InitDll();
 
 extern "C" SMTG_EXPORT_SYMBOL AEffect* VSTPluginMain(audioMasterCallback hostCallback)
+try
 {
     using namespace Steinberg;
     // A host too old to answer the version request (or one that passes no
@@ -23,4 +24,10 @@ extern "C" SMTG_EXPORT_SYMBOL AEffect* VSTPluginMain(audioMasterCallback hostCal
     // The wrapper holds the component it created, not the factory.
     factory->release();
     return effect;
+}
+catch (...)
+{
+    // Nothing here is expected to throw (the wrapper catches its own); a host
+    // in C must never see an exception.
+    return nullptr;
 }

@@ -139,3 +139,31 @@ TEST(EditorThroughHost, SnapshotToolDrawsThePresetsFace)
         << "there are 16 presets, from 0";
     EXPECT_FALSE(fs::exists(picture));
 }
+
+TEST(EditorThroughHost, SnapshotToolDrawsTheFaceAtAScale)
+{
+    const fs::path picture = scratch("face-scaled.png");
+    // Scale -> picture size; the editor's zooms only.
+    const std::tuple<const char*, int, int> cases[] = {
+        {"2", 612, 852}, {"1.5", 459, 639}, {"3", 918, 1278}, {"0.5", 0, 0},
+        {"4", 0, 0},     {"nan", 0, 0},     {"x", 0, 0},
+    };
+    for (const auto& [scale, width, height] : cases)
+    {
+        const int status =
+            runSnapshotTool("--scale " + std::string(scale) + " " + std::string(ORVEX_PLUGIN_PATH) +
+                            " " + picture.string() + " 2>/dev/null");
+        if (width == 0)
+        {
+            EXPECT_NE(status, 0) << scale;
+            EXPECT_FALSE(fs::exists(picture)) << scale;
+            continue;
+        }
+        ASSERT_EQ(status, 0) << scale;
+        const Picture face(picture);
+        ASSERT_TRUE(face.valid()) << scale;
+        EXPECT_EQ(face.width(), width) << scale;
+        EXPECT_EQ(face.height(), height) << scale;
+        fs::remove(picture);
+    }
+}

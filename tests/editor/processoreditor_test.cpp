@@ -121,7 +121,7 @@ template <class T> std::multiset<int32_t> tagsOf(const std::vector<T*>& controls
 
 } // namespace
 
-TEST_F(ProcessorEditor, FaceShowsSevenKnobsFiveButtonsAndTheToneStackMenu)
+TEST_F(ProcessorEditor, FaceShowsSevenKnobsFiveButtonsAndTwoMenus)
 {
     VST3EditorXT* editor = openEditor();
     ASSERT_NE(editor, nullptr);
@@ -138,18 +138,25 @@ TEST_F(ProcessorEditor, FaceShowsSevenKnobsFiveButtonsAndTheToneStackMenu)
     EXPECT_EQ(tagsOf(viewsOfType<VSTGUI::COnOffButton>(frame)),
               (std::multiset<int32_t>{9, 10, 13, 14, 23}));
 
+    // The tone stack and the Quality menu, each listing its parameter's items.
     const auto menus = viewsOfType<VSTGUI::COptionMenu>(frame);
-    ASSERT_EQ(menus.size(), 1u);
-    EXPECT_EQ(menus[0]->getTag(), 18);
-    Parameter* toneStack = processor->getParameterObject(18);
-    ASSERT_NE(toneStack, nullptr);
-    ASSERT_EQ(menus[0]->getNbEntries(), 20);
-    for (int32_t i = 0; i < 20; ++i)
+    ASSERT_EQ(menus.size(), 2u);
+    std::multiset<int32_t> menuTags;
+    for (const VSTGUI::COptionMenu* menu : menus)
     {
-        String128 name{};
-        toneStack->toString(toneStack->toNormalized(i), name);
-        EXPECT_EQ(std::string(menus[0]->getEntry(i)), testhost::ascii(name)) << "entry " << i;
+        menuTags.insert(menu->getTag());
+        Parameter* parameter = processor->getParameterObject(static_cast<ParamID>(menu->getTag()));
+        ASSERT_NE(parameter, nullptr);
+        const int32_t items = parameter->getInfo().stepCount + 1;
+        ASSERT_EQ(menu->getNbEntries(), items) << "menu " << menu->getTag();
+        for (int32_t i = 0; i < items; ++i)
+        {
+            String128 name{};
+            parameter->toString(parameter->toNormalized(i), name);
+            EXPECT_EQ(std::string(menu->getEntry(i)), testhost::ascii(name)) << "entry " << i;
+        }
     }
+    EXPECT_EQ(menuTags, (std::multiset<int32_t>{18, 24}));
 
     // The units labels of the face carry no control tag: they stay plain
     // labels showing their titles.

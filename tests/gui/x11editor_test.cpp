@@ -129,7 +129,16 @@ class PollingPlugFrame : public IPlugFrame
 {
 public:
     explicit PollingPlugFrame(PollingRunLoop* runLoop) : runLoop(runLoop) {}
-    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultTrue; }
+    // Answers `resizeAnswer`; an agreeing host then gives the view its size.
+    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* size) override
+    {
+        ++resizeRequests;
+        if (resizeAnswer == kResultTrue)
+            view->onSize(size);
+        return resizeAnswer;
+    }
+    tresult resizeAnswer = kResultTrue;
+    int resizeRequests = 0;
     tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
     {
         if (runLoop && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
@@ -193,6 +202,13 @@ void sendMotion(Display* display, Window window, int x, int y, unsigned int stat
     event.xmotion.state = state;
     event.xmotion.same_screen = True;
     XSendEvent(display, window, False, PointerMotionMask, &event);
+}
+
+XWindowAttributes attributesOf(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    return attributes;
 }
 
 std::vector<Window> childrenOf(Display* display, Window window)
@@ -313,4 +329,71 @@ TEST_F(X11Editor, AttachFailsCleanlyWithoutARunLoopOrAValidParent)
     EXPECT_EQ(editor->removed(), kResultOk);
     EXPECT_EQ(controller->opened, 1);
     EXPECT_EQ(controller->closed, 1);
+}
+
+TEST_F(X11Editor, ZoomedKnobDragAndSwitchClickHitWhatIsDrawn)
+{
+    controller->setKnobMode(Vst::kLinearMode);
+    ASSERT_EQ(editor->setContentScaleFactor(2.0f), kResultTrue);
+    ASSERT_EQ(editor->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    const std::vector<Window> children = childrenOf(display, hostWindow);
+    ASSERT_EQ(children.size(), 1u);
+    const Window view = children[0];
+    EXPECT_EQ(attributesOf(display, view).width, 600);
+    EXPECT_EQ(attributesOf(display, view).height, 400);
+
+    // The knob (centre 40, 50) shows at (80, 100), its default frame 9.
+    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&]
+                               { return pixelRed(display, view, 80, 100) == 9 * kStripRedStep; }));
+    // The drag of the unzoomed test, in window pixels: twice as long.
+    sendButton(display, view, ButtonPress, 80, 100, 0);
+    sendMotion(display, view, 80, 60, Button1Mask);
+    sendMotion(display, view, 80, 20, Button1Mask);
+    sendButton(display, view, ButtonRelease, 80, 20, Button1Mask);
+    // The switch (80, 10)-(100, 30), clicked in its middle.
+    sendButton(display, view, ButtonPress, 180, 40, 0);
+    sendButton(display, view, ButtonRelease, 180, 40, Button1Mask);
+    XFlush(display);
+    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3),
+                               [&] { return controller->getParamNormalized(kSwitch) == 1.0; }));
+    EXPECT_NEAR(controller->getParamNormalized(kGain), 0.7, 1e-6) << "the same change as unzoomed";
+    EXPECT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&]
+                               { return pixelRed(display, view, 80, 100) == 13 * kStripRedStep; }));
+
+    EXPECT_EQ(editor->removed(), kResultOk);
+    controller->setKnobMode(Vst::kCircularMode);
+}
+
+TEST_F(X11Editor, ZoomTheHostRefusesLeavesTheEditorAsItWas)
+{
+    ASSERT_EQ(editor->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    const Window view = childrenOf(display, hostWindow).at(0);
+    plugFrame.resizeAnswer = kResultFalse;
+    EXPECT_FALSE(editor->setZoomFactor(2.0));
+    EXPECT_EQ(plugFrame.resizeRequests, 1);
+    EXPECT_EQ(editor->getZoomFactor(), 1.0);
+    ViewRect size;
+    editor->getSize(&size);
+    EXPECT_EQ(size.getWidth(), 300);
+    EXPECT_EQ(size.getHeight(), 200);
+    XSync(display, False);
+    EXPECT_EQ(attributesOf(display, view).width, 300);
+
+    // Still usable at its old size: the switch at (90, 20) answers a click.
+    ASSERT_TRUE(runLoop.runFor(std::chrono::seconds(3), [&]
+                               { return pixelRed(display, view, 40, 50) == 9 * kStripRedStep; }));
+    sendButton(display, view, ButtonPress, 90, 20, 0);
+    sendButton(display, view, ButtonRelease, 90, 20, Button1Mask);
+    XFlush(display);
+    EXPECT_TRUE(runLoop.runFor(std::chrono::seconds(3),
+                               [&] { return controller->getParamNormalized(kSwitch) == 1.0; }));
+
+    // An agreeing host gets the zoomed size.
+    plugFrame.resizeAnswer = kResultTrue;
+    EXPECT_TRUE(editor->setZoomFactor(1.5));
+    editor->getSize(&size);
+    EXPECT_EQ(size.getWidth(), 450);
+    XSync(display, False);
+    EXPECT_EQ(attributesOf(display, view).width, 450);
+    EXPECT_EQ(editor->removed(), kResultOk);
 }

@@ -64,6 +64,8 @@ const ExpectedParameter kParameters[] = {
     {0x806, "MIDI Channel Pressure", 0, kAutomate},
     {0x805, "MIDI Sustain Pedal", 0, kAutomate},
     {0x807, "All Notes Off", 0, kAutomate},
+    // Added later than the rest, so listed after them.
+    {24, "Quality", 2, kList},
     {0x70727374, "Factory Presets", 15, ParameterInfo::kIsProgramChange | ParameterInfo::kIsList},
 };
 

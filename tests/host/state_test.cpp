@@ -14,11 +14,16 @@ namespace
 {
 
 // The stream of the fuzz: 8-byte version, 24 four-byte entries (float
-// controls and uint32 items), int16 bypass, float32 joystick X and Y.
+// controls and uint32 items), int16 bypass, float32 joystick X and Y, then
+// the uint32 item of Quality, the control added later (parameter id 24), and
+// the float32 editor zoom.
 constexpr size_t kControls = 24;
 constexpr size_t kBypassOffset = 8 + 4 * kControls;
 constexpr size_t kJoystickOffset = kBypassOffset + 2;
-constexpr size_t kStateSize = kJoystickOffset + 8;
+constexpr size_t kQualityOffset = kJoystickOffset + 8;
+constexpr size_t kZoomOffset = kQualityOffset + 4;
+constexpr size_t kStateSize = kZoomOffset + 4;
+constexpr ParamID kQualityId = 24;
 constexpr size_t entry(size_t control)
 {
     return 8 + 4 * control;
@@ -52,6 +57,8 @@ TEST(HostState, WritesTheDocumentedLayout)
     EXPECT_EQ(stateUint(state, entry(18)), 0u);            // TS_Type
     EXPECT_EQ(state[kBypassOffset], 0);
     EXPECT_EQ(stateFloat(state, kJoystickOffset), 0.0f);
+    EXPECT_EQ(stateUint(state, kQualityOffset), 0u); // Standard
+    EXPECT_EQ(stateFloat(state, kZoomOffset), 0.0f) << "no zoom picked yet";
 }
 
 TEST(HostState, RoundTripRestoresEffectAndParameters)
@@ -99,8 +106,8 @@ TEST(HostState, ShortStreamsChangeNothing)
     plugin.activate();
     const std::vector<char> before = plugin.state();
     const double gainShown = plugin.controller->getParamNormalized(0);
-    for (size_t length :
-         {size_t{0}, size_t{5}, size_t{8}, entry(10), kBypassOffset + 1, kStateSize - 1})
+    for (size_t length : {size_t{0}, size_t{5}, size_t{8}, entry(10), kBypassOffset + 1,
+                          kQualityOffset - 1, kZoomOffset - 1, kZoomOffset + 1, kStateSize - 1})
     {
         const std::vector<char> cut(saved.begin(), saved.begin() + static_cast<long>(length));
         EXPECT_EQ(plugin.setState(cut), kResultFalse) << length << " bytes";
@@ -148,4 +155,68 @@ TEST(HostState, LimitsUntrustedValuesAndReadsOlderStreams)
     ASSERT_EQ(plugin.setComponentState(older), kResultOk);
     EXPECT_EQ(plugin.state()[kBypassOffset], 0);
     EXPECT_EQ(stateFloat(plugin.state(), kJoystickOffset + 4), 1.0f);
+}
+
+TEST(HostState, EditorZoomIsOptionalAndLimited)
+{
+    Plugin plugin;
+    plugin.activate();
+    std::vector<char> state = plugin.state();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Stored zoom -> zoom kept (0 = none picked, the editor follows the
+    // user's default or the host).
+    const std::pair<float, float> cases[] = {
+        {2.0f, 2.0f},  {1.25f, 1.25f}, {0.0f, 0.0f}, {nan, 0.0f},
+        {-2.0f, 0.0f}, {0.5f, 1.0f},   {7.0f, 3.0f},
+    };
+    for (const auto& [stored, kept] : cases)
+    {
+        setStateFloat(state, kZoomOffset, stored);
+        ASSERT_EQ(plugin.setState(state), kResultOk) << stored;
+        ASSERT_EQ(plugin.setComponentState(state), kResultOk) << stored;
+        EXPECT_EQ(stateFloat(plugin.state(), kZoomOffset), kept) << stored;
+    }
+
+    // A stream from before the zoom ends after the joystick: valid, and the
+    // instance has no zoom of its own any more.
+    setStateFloat(state, kZoomOffset, 2.0f);
+    ASSERT_EQ(plugin.setState(state), kResultOk);
+    const std::vector<char> older(state.begin(), state.begin() + static_cast<long>(kZoomOffset));
+    ASSERT_EQ(plugin.setState(older), kResultOk);
+    ASSERT_EQ(plugin.setComponentState(older), kResultOk);
+    EXPECT_EQ(stateFloat(plugin.state(), kZoomOffset), 0.0f);
+}
+
+TEST(HostState, QualityTravelsAfterTheJoystickAndOlderStreamsLoadAsStandard)
+{
+    Plugin source;
+    source.activate();
+    ParameterChanges changes;
+    changes.add(kQualityId, 1.0); // Ultra
+    BlockExtras extras;
+    extras.changes = &changes;
+    source.process(noise(2, 64), extras);
+    const std::vector<char> saved = source.state();
+    ASSERT_EQ(saved.size(), kStateSize);
+    EXPECT_EQ(stateUint(saved, kQualityOffset), 2u);
+
+    Plugin plugin;
+    plugin.activate();
+    ASSERT_EQ(plugin.setState(saved), kResultOk);
+    ASSERT_EQ(plugin.setComponentState(saved), kResultOk);
+    EXPECT_EQ(plugin.plain(kQualityId), 2.0);
+    EXPECT_EQ(plugin.state(), saved);
+
+    // Written before Quality existed: the stream ends after the joystick.
+    const std::vector<char> older(saved.begin(), saved.begin() + static_cast<long>(kQualityOffset));
+    ASSERT_EQ(plugin.setState(older), kResultOk);
+    ASSERT_EQ(plugin.setComponentState(older), kResultOk);
+    EXPECT_EQ(stateUint(plugin.state(), kQualityOffset), 0u);
+    EXPECT_EQ(plugin.plain(kQualityId), 0.0);
+
+    // An item beyond the last is limited to it.
+    std::vector<char> beyond = saved;
+    setStateUint(beyond, kQualityOffset, 1000u);
+    ASSERT_EQ(plugin.setState(beyond), kResultOk);
+    EXPECT_EQ(stateUint(plugin.state(), kQualityOffset), 2u);
 }

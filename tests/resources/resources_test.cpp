@@ -166,6 +166,24 @@ double changedFraction(const Image& strip, int frameHeight, int a, int b, int fi
     return double(changed) / total;
 }
 
+// Mean difference of light and alpha between `plain` and `fine` shrunk by
+// averaging `scale` x `scale` blocks, per pixel of `plain`.
+double meanShrunkDifference(const Image& plain, const Image& fine, int scale) {
+    double total = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            double light = 0, alpha = 0;
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx) {
+                    light += fine.light(scale * x + dx, scale * y + dy);
+                    alpha += fine.alpha(scale * x + dx, scale * y + dy);
+                }
+            const double area = scale * scale;
+            total += std::abs(light / area - plain.light(x, y)) + std::abs(alpha / area - plain.alpha(x, y));
+        }
+    return total / (double(plain.width) * plain.height);
+}
+
 // Direction of a knob's pointer in one frame, in degrees clockwise on
 // screen from 3 o'clock, mapped to [90, 450) so a 135..405 sweep is
 // continuous. The pointer is what moves: each pixel is compared with its
@@ -255,19 +273,20 @@ TEST_P(DescriptionTest, ParsesAndDeclaresEverythingItsViewsName) {
 
 INSTANTIATE_TEST_SUITE_P(BothDescriptions, DescriptionTest, testing::Values("vosk.uidesc", "vstgui.uidesc"));
 
-TEST(EditorDescription, BindsSevenKnobsFiveButtonsAndTheMenuToTheEffectsParameters) {
+TEST(EditorDescription, BindsSevenKnobsFiveButtonsAndTheMenusToTheEffectsParameters) {
     const Description d("vosk.uidesc");
     ASSERT_NE(d.root, nullptr);
     // A control's tag is its parameter id: a wrong number moves the wrong parameter.
     const char* const parameters[] = {
         "Gain",       "Push1",      "Push2",    "Push3",    "Push4",       "Volume",     "Mids",        "SlopeShift",
         "Trim",       "GuitarType", "GainfilterType", "GS_Model", "VS_Model", "StereoMono", "LeftRight",   "Circuit",
-        "ISD_Model",  "IN_Model",   "TS_Type",  "Boost",    "NG2_Attack",  "NG2_Release", "NG2_Threshold", "Plus"};
+        "ISD_Model",  "IN_Model",   "TS_Type",  "Boost",    "NG2_Attack",  "NG2_Release", "NG2_Threshold", "Plus",
+        "Quality"};
     std::map<std::string, int> tagOf;
     for (auto* e = d.root->FirstChildElement("control-tags")->FirstChildElement("control-tag"); e;
          e = e->NextSiblingElement("control-tag"))
         tagOf[attribute(*e, "name")] = e->IntAttribute("tag", -1);
-    for (int id = 0; id < 24; ++id)
+    for (int id = 0; id < 25; ++id)
         EXPECT_EQ(tagOf[parameters[id]], id) << parameters[id];
 
     std::map<std::string, std::set<std::string>> bound;
@@ -278,7 +297,7 @@ TEST(EditorDescription, BindsSevenKnobsFiveButtonsAndTheMenuToTheEffectsParamete
                                                           "NG2_Threshold"}));
     EXPECT_EQ(bound["COnOffButton"],
               (std::set<std::string>{"StereoMono", "LeftRight", "GuitarType", "GainfilterType", "Plus"}));
-    EXPECT_EQ(bound["COptionMenu"], (std::set<std::string>{"TS_Type"}));
+    EXPECT_EQ(bound["COptionMenu"], (std::set<std::string>{"TS_Type", "Quality"}));
 }
 
 TEST(Bitmaps, EveryBitmapADescriptionNamesIsThereWithTheSizeItsViewsNeed) {
@@ -334,6 +353,36 @@ TEST(Bitmaps, EveryBitmapADescriptionNamesIsThereWithTheSizeItsViewsNeed) {
                 EXPECT_GE(image.height, h) << what;
             }
         });
+    }
+}
+
+TEST(Bitmaps, EveryBitmapComesAtTwiceAndThriceTheResolutionWithTheSamePicture) {
+    for (const char* name : {"vosk.uidesc", "vstgui.uidesc"}) {
+        SCOPED_TRACE(name);
+        const Description d(name);
+        ASSERT_NE(d.root, nullptr);
+        std::map<std::string, std::string> paths;
+        for (auto* b = d.root->FirstChildElement("bitmaps")->FirstChildElement("bitmap"); b;
+             b = b->NextSiblingElement("bitmap"))
+            paths[attribute(*b, "name")] = attribute(*b, "path");
+        int plainBitmaps = 0;
+        for (const auto& [bitmap, path] : paths) {
+            if (bitmap.find('#') != std::string::npos)
+                continue;
+            ++plainBitmaps;
+            const Image plain = Image::load(kResources / path);
+            for (const int scale : {2, 3}) {
+                const std::string copyName = bitmap + "#" + std::to_string(scale) + "x";
+                const auto copy = paths.find(copyName);
+                ASSERT_NE(copy, paths.end()) << copyName << " is not listed";
+                const Image fine = Image::load(kResources / copy->second);
+                ASSERT_EQ(fine.width, scale * plain.width) << copyName;
+                ASSERT_EQ(fine.height, scale * plain.height) << copyName;
+                // The same picture drawn finer: only edges and grain differ.
+                EXPECT_LT(meanShrunkDifference(plain, fine, scale), 8.0) << copyName;
+            }
+        }
+        EXPECT_EQ(paths.size(), 3u * plainBitmaps) << "copies of bitmaps that are not there";
     }
 }
 

@@ -267,6 +267,24 @@ TEST_F(Render, ItemsByNameOrNumberAndPresetsByNameOrNumberAgree)
     EXPECT_EQ(readText(path("d.wav")), readText(path("e.wav")));
 }
 
+TEST_F(Render, QualityIsSetByNameOrNumberOnTopOfAPreset)
+{
+    ASSERT_EQ(render({"--preset", "hard rock", path("standard.wav")}).status, 0);
+    ASSERT_EQ(
+        render({"--preset", "hard rock", "--set", "Quality=Standard", path("named.wav")}).status,
+        0);
+    EXPECT_EQ(readText(path("standard.wav")), readText(path("named.wav")));
+
+    ASSERT_EQ(render({"--set", "Quality=Ultra", "--preset", "15", path("ultra.wav")}).status, 0);
+    ASSERT_EQ(render({"--preset", "15", "--set", "quality=2", path("two.wav")}).status, 0);
+    EXPECT_EQ(readText(path("ultra.wav")), readText(path("two.wav")));
+    EXPECT_NE(readText(path("ultra.wav")), readText(path("standard.wav")));
+
+    ASSERT_EQ(render({"--preset", "15", "--set", "Quality=High", path("high.wav")}).status, 0);
+    EXPECT_NE(readText(path("high.wav")), readText(path("ultra.wav")));
+    EXPECT_NE(readText(path("high.wav")), readText(path("standard.wav")));
+}
+
 TEST_F(Render, ListsPresetsAndControls)
 {
     const Result presets = render({"--list-presets"});
@@ -276,8 +294,9 @@ TEST_F(Render, ListsPresetsAndControls)
 
     const Result controls = render({"--list-controls"});
     EXPECT_EQ(controls.status, 0);
-    for (const char* expected : {"NG2_Attack", "1 to 2000 msec", "350 msec", "GuitarType",
-                                 "items: GUITAR, BASS", "tParaMid", "-70 to -20 dB"})
+    for (const char* expected :
+         {"NG2_Attack", "1 to 2000 msec", "350 msec", "GuitarType", "items: GUITAR, BASS",
+          "tParaMid", "-70 to -20 dB", "items: Standard, High, Ultra"})
         EXPECT_NE(controls.out.find(expected), std::string::npos) << expected << "\n"
                                                                   << controls.out;
 }

@@ -300,6 +300,17 @@ TEST_F(Vst2Host, AProgramChangeSetsTheParametersAsInVst3)
     }
 }
 
+TEST_F(Vst2Host, QualityComesAfterEveryOlderParameter)
+{
+    // Added after the rest, so every older index keeps its meaning.
+    const int last = effect->numParams - 1;
+    EXPECT_EQ(text(effGetParamName, last), "Quality");
+    EXPECT_EQ(text(effGetParamName, 23), "Plus");
+    EXPECT_EQ(text(effGetParamName, 24), "VectorJoystick X");
+    effect->setParameter(effect, last, 0.5f);
+    EXPECT_EQ(text(effGetParamDisplay, last), "High");
+}
+
 TEST_F(Vst2Host, AChunkRoundTripRestoresEveryControl)
 {
     dispatch(effSetProgram, 0, 2);
@@ -334,11 +345,13 @@ TEST_F(Vst2Host, Vst2AudioEqualsVst3AudioForTheSameSettings)
     ASSERT_TRUE(reference.controller);
     const std::vector<ParamInfo> parameters = vst2Parameters(reference.controller);
 
-    // The same settings both ways: a program, then two controls moved.
+    // The same settings both ways: a program, then two controls moved and
+    // Quality (the last parameter) set to Ultra.
     const int program = 5;
     dispatch(effSetProgram, 0, program);
     reference.edit(kPresetsParamId, reference.controller->plainParamToNormalized(kPresetsParamId, program));
-    for (const auto& [index, value] : {std::pair{0, 0.7f}, std::pair{4, 0.25f}})
+    const int quality = effect->numParams - 1;
+    for (const auto& [index, value] : {std::pair{0, 0.7f}, std::pair{4, 0.25f}, std::pair{quality, 1.0f}})
     {
         effect->setParameter(effect, index, value);
         reference.edit(parameters[static_cast<size_t>(index)].id, value);
@@ -498,6 +511,79 @@ TEST_F(Vst2Host, TheEditorLivesInTheHostsWindowAndRunsOnIdle)
         remaining = childWindowCount(display, window);
     }
     EXPECT_EQ(remaining, 0u) << "closing the editor removes its window";
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+namespace
+{
+// The window sizes the plug-in asked a VST 2 host for, which agrees to each.
+std::vector<std::pair<int, int>> sizeRequests;
+
+VstIntPtr resizingHost(AEffect*, int opcode, int index, VstIntPtr value, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return kVstVersion;
+    if (opcode == audioMasterSizeWindow)
+    {
+        sizeRequests.emplace_back(index, static_cast<int>(value));
+        return 1;
+    }
+    return 0;
+}
+
+// The effect's chunk with the editor zoom (its last field) set to `zoom`.
+std::vector<char> chunkWithZoom(AEffect* effect, float zoom)
+{
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
+    std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + size);
+    std::memcpy(chunk.data() + chunk.size() - sizeof zoom, &zoom, sizeof zoom);
+    return chunk;
+}
+} // namespace
+
+TEST_F(Vst2Host, TheEditorRectAndTheHostWindowFollowTheZoom)
+{
+    XvfbSession xvfb;
+    if (!xvfb.error().empty())
+        GTEST_SKIP() << xvfb.error();
+    dispatch(effClose);
+    effect = module.symbol<VstPluginMainFunction>("VSTPluginMain")(&resizingHost);
+    ASSERT_NE(effect, nullptr);
+    sizeRequests.clear();
+
+    // A project saved at 200 %: the editor's rectangle is the zoomed face.
+    std::vector<char> chunk = chunkWithZoom(effect, 2.0f);
+    ASSERT_EQ(dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()), 1);
+    ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 612);
+    EXPECT_EQ(rect->bottom - rect->top, 852);
+
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 612, 852, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);
+
+    // Another zoom while open: the editor asks the host for a window to fit.
+    chunk = chunkWithZoom(effect, 1.5f);
+    ASSERT_EQ(dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()), 1);
+    for (int i = 0; i < 100 && sizeRequests.empty(); ++i)
+    {
+        dispatch(effEditIdle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(sizeRequests.size(), 1u);
+    EXPECT_EQ(sizeRequests[0], std::make_pair(459, 639));
+    ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 459);
+    EXPECT_EQ(rect->bottom - rect->top, 639);
+
+    EXPECT_EQ(dispatch(effEditClose), 1);
     XDestroyWindow(display, window);
     XCloseDisplay(display);
 }

@@ -131,12 +131,15 @@ TEST(TaperedParameters, TextShowsThePlainValueAndParsesItBack)
     ASSERT_TRUE(volt.fromString(USTRING("640"), n));
     EXPECT_NEAR(n, 0.5, 1e-6);
 
-    // Typed values beyond the range are limited to it; words and infinities
-    // are refused and leave the value alone.
+    // Typed values beyond the range are limited to it, and the answer to
+    // 0..1 (the volt/octave minimum's own normalized value is a hair below
+    // 0); words and infinities are refused and leave the value alone.
     ASSERT_TRUE(log.fromString(USTRING("25"), n));
     EXPECT_FLOAT_EQ(n, 1.0f);
     ASSERT_TRUE(volt.fromString(USTRING("-3"), n));
-    EXPECT_EQ(n, volt.toNormalized(20.0));
+    EXPECT_EQ(n, 0.0);
+    ASSERT_TRUE(volt.fromString(USTRING("20"), n));
+    EXPECT_EQ(n, 0.0);
     n = 0.75;
     for (const char16_t* bad : {u"loud", u"", u"inf", u"nan"})
     {

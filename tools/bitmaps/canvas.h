@@ -7,7 +7,25 @@
 
 namespace orvex::bitmaps {
 
-// An ARGB image with its cairo context, written out as PNG.
+// While one lives, every new canvas has `factor` pixels per unit: painters
+// draw in units as ever and each bitmap comes out at that resolution (the
+// editor's copies for zoomed screens). Pixel-level effects ask the surface
+// for its device scale.
+class PixelScale {
+public:
+    explicit PixelScale(int factor);
+    ~PixelScale();
+    PixelScale(const PixelScale&) = delete;
+    PixelScale& operator=(const PixelScale&) = delete;
+
+    static int current();
+
+private:
+    int previous_;
+};
+
+// An ARGB image with its cairo context, written out as PNG. Its size is in
+// units; it holds PixelScale::current() pixels per unit.
 class Canvas {
 public:
     Canvas(int width, int height);

@@ -76,9 +76,13 @@ void addGrain(cairo_surface_t* surface, int x, int y, int width, int height, dou
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(cairo_image_surface_get_width(surface), x + width);
-    const int y1 = std::min(cairo_image_surface_get_height(surface), y + height);
+    // The region is in units; the grain is per pixel at any resolution.
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    const auto pixels = [](int units, double scale) { return static_cast<int>(std::lround(units * scale)); };
+    const int x0 = std::max(0, pixels(x, scaleX)), y0 = std::max(0, pixels(y, scaleY));
+    const int x1 = std::min(cairo_image_surface_get_width(surface), pixels(x + width, scaleX));
+    const int y1 = std::min(cairo_image_surface_get_height(surface), pixels(y + height, scaleY));
     for (int py = y0; py < y1; ++py) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + py * stride);
         for (int px = x0; px < x1; ++px) {

@@ -38,10 +38,14 @@ void applyHammertone(cairo_surface_t* surface) {
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    // The noise is laid out in units, so the finish looks alike at every resolution.
+    double scale = 1, unusedY = 1;
+    cairo_surface_get_device_scale(surface, &scale, &unusedY);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
         for (int x = 0; x < width; ++x) {
-            const double shade = 1.0 + 0.07 * valueNoise(x / 7.0, y / 7.0, 11) + 0.04 * valueNoise(x / 2.5, y / 2.5, 12);
+            const double u = x / scale, v = y / scale;
+            const double shade = 1.0 + 0.07 * valueNoise(u / 7.0, v / 7.0, 11) + 0.04 * valueNoise(u / 2.5, v / 2.5, 12);
             const std::uint32_t pixel = row[x];
             std::uint32_t out = pixel & 0xff000000u;
             for (int shift = 0; shift < 24; shift += 8) {
@@ -108,8 +112,10 @@ Rect FacePainter::nameArea() const {
     for (const auto* button : layout_.viewsOfClass("COnOffButton"))
         for (const auto* legend : legendsOf(*button))
             bottom = std::min(bottom, legend->frame.y);
+    // Only the menus beside the band push the name to the right.
     for (const auto* menu : layout_.viewsOfClass("COptionMenu"))
-        left = std::max(left, menu->frame.right());
+        if (menu->frame.y < bottom && menu->frame.bottom() > top)
+            left = std::max(left, menu->frame.right());
     const double margin = 6;
     return {left + margin, top + margin, width_ - left - 3 * margin, bottom - top - 2 * margin};
 }
@@ -224,9 +230,11 @@ void FacePainter::paintMenuRecess(cairo_t* cr, const PlacedView& menu) const {
     const double radius = std::strtod(menu.attribute("round-rect-radius").c_str(), nullptr);
     fillRecess(cr, menu.frame.inflated(3), radius + 3, 1.0);
 
-    // The menu carries no legend of its own: name it on the panel below.
+    // A menu carries no legend of its own: name it on the panel below.
+    const std::string& tag = menu.attribute("control-tag");
+    const std::string legend = tag == "TS_Type" ? "TONE STACK" : tag == "Quality" ? "QUALITY" : tag;
     selectFont(cr, 7.5, true);
-    showSpacedText(cr, "TONE STACK", menu.frame.centerX(), menu.frame.bottom() + 13, 1.2);
+    showSpacedText(cr, legend, menu.frame.centerX(), menu.frame.bottom() + 13, 1.2);
     setColor(cr, kOlive, 0.75);
     cairo_fill(cr);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // orvex-bitmaps: paints every bitmap the editor's UI descriptions name and
-// writes them as PNG files. The pedal face is laid out from the editor's
-// description, so its markings sit under the controls wherever they are.
+// writes them as PNG files, each at 1x ("knob.png") and at the finer scales
+// the editor zooms to ("knob#2x.png", "knob#3x.png"). The pedal face is laid
+// out from the editor's description, so its markings sit under the controls
+// wherever they are.
 
 #include "facepainter.h"
 #include "knobstrip.h"
@@ -28,6 +30,13 @@ using namespace orvex::bitmaps;
 // lower left (135 degrees) round to the lower right.
 constexpr int kKnobFrames = 80;
 constexpr double kSweepStart = 135.0, kSweepRange = 270.0;
+
+// Pixels per unit of the copies written; 1 is the plain bitmap.
+constexpr int kPixelScales[] = {1, 2, 3};
+
+std::string fileName(const std::string& bitmap, int scale) {
+    return scale == 1 ? bitmap + ".png" : bitmap + "#" + std::to_string(scale) + "x.png";
+}
 
 // Console knob: black knurled skirt under a green anodised cap, white line.
 const KnobLook kGreenCapKnob{Color::hex(0x4a4c48), Color::hex(0x0c0d0c), 48, 0.9,
@@ -76,8 +85,11 @@ int main(int argc, char** argv) {
         const std::filesystem::path output = argv[2];
         std::filesystem::create_directories(output);
         const UiLayout layout = UiLayout::load(argv[1], "Editor");
-        for (const auto& bitmap : bitmaps(layout))
-            bitmap.paint()->writePng(output / (bitmap.name + ".png"));
+        for (const int scale : kPixelScales) {
+            const PixelScale pixels(scale);
+            for (const auto& bitmap : bitmaps(layout))
+                bitmap.paint()->writePng(output / fileName(bitmap.name, scale));
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orvex-bitmaps: %s\n", error.what());
         status = 1;

@@ -3,6 +3,7 @@
 // 17 circuit models of each stage, guitar and bass, as PNG files. Each curve
 // is measured from the taps the effect's designers produce.
 #include "effect/quarnelcontrols.h"
+#include "tools/plots/qualityspectra.h"
 #include "tools/plots/responsepanel.h"
 #include "tools/plots/stageresponses.h"
 
@@ -173,6 +174,31 @@ bool plotStage(const StageResponses& responses, Stage stage, const std::string& 
     return figure.save(path);
 }
 
+// The spectrum of a high E (1318.5 Hz, 0.3 peak) through "Hard Rock" in each
+// Quality mode, one panel each: every peak off the harmonics is energy that
+// folded back from above half the sample rate.
+bool plotQualitySpectra(const std::string& path)
+{
+    constexpr double kPanelWidth = 900.0;
+    constexpr double kPanelHeight = 300.0;
+    const QualitySpectra spectra(kSampleRate, 15, 1318.5, 20.0, 1400);
+    const ResponsePanel panel(spectra.frequencies(), -140.0, 0.0);
+    Figure figure(static_cast<int>(kPanelWidth + 20),
+                  static_cast<int>(3 * kPanelHeight + kFigureTitleHeight + 10),
+                  "1318.5 Hz sine through \"Hard Rock\" at 48 kHz, per Quality mode");
+    double y = kFigureTitleHeight;
+    for (const QualitySpectra::Mode& mode : spectra.modes())
+    {
+        char title[128];
+        std::snprintf(title, sizeof title, "%s: off-harmonic energy %.1f dB below the harmonics",
+                      mode.name, -mode.aliasRatioDb);
+        panel.draw(figure.context(), 10, y, kPanelWidth, kPanelHeight, title,
+                   {{mode.db, ResponsePanel::paletteColour(0)}});
+        y += kPanelHeight;
+    }
+    return figure.save(path);
+}
+
 bool makeFolder(const std::string& folder)
 {
     struct stat status
@@ -195,7 +221,8 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: orvex-plots FOLDER\n"
                              "Writes the magnitude responses of the tone stacks and of the\n"
-                             "stage circuit models, guitar and bass, as PNG files into FOLDER.\n");
+                             "stage circuit models, guitar and bass, and the spectrum of a note\n"
+                             "through the fuzz in each Quality mode, as PNG files into FOLDER.\n");
         return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 1;
     }
     const std::string folder = argv[1];
@@ -219,6 +246,7 @@ int main(int argc, char** argv)
     written = plotStage(responses, Stage::Volume, "Volume stage (VS_Model) at Volume 0.25, 48 kHz",
                         folder + "/volume-stage.png") &&
               written;
+    written = plotQualitySpectra(folder + "/quality-spectra.png") && written;
     // Hand back the font caches cairo filled, so leak checkers see none.
     cairo_debug_reset_static_data();
     FcFini();

@@ -148,11 +148,13 @@ EffectSettings::Assignment EffectSettings::parseAssignment(const std::string& te
 
 void EffectSettings::applyPreset(CPlugIn& effect, int index)
 {
-    // A host's program change sets every control from the preset's value
-    // mapped onto 0..1, so the renderer does the same.
+    // A host's program change sets every control but the appended ones from
+    // the preset's value mapped onto 0..1, so the renderer does the same.
     const int count = static_cast<int>(effect.getControlCount());
     for (int i = 0; i < count; ++i)
     {
+        if (effect.isAppendedControl(static_cast<uint32_t>(i)))
+            continue;
         const ControlDescriptor& control = *effect.getControl(i);
         const double span = static_cast<double>(control.maxValue) - control.minValue;
         const double normalized =

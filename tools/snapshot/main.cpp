@@ -17,9 +17,10 @@ namespace
 
 int usage()
 {
-    std::fprintf(stderr, "usage: orvex-snapshot [--preset INDEX] BUNDLE OUTPUT.png\n"
+    std::fprintf(stderr, "usage: orvex-snapshot [--preset INDEX] [--scale S] BUNDLE OUTPUT.png\n"
                          "  BUNDLE   the Orvex.vst3 folder or the module inside it\n"
-                         "  --preset the factory preset to show, from 0 (default: the defaults)\n");
+                         "  --preset the factory preset to show, from 0 (default: the defaults)\n"
+                         "  --scale  the editor's zoom, 1 to 3 (default: 1)\n");
     return 2;
 }
 
@@ -28,6 +29,7 @@ int usage()
 int main(int argc, char** argv)
 {
     int preset = -1;
+    double scale = 1.0;
     std::string bundle;
     std::string output;
     for (int i = 1; i < argc; ++i)
@@ -38,6 +40,14 @@ int main(int argc, char** argv)
             char* end = nullptr;
             preset = static_cast<int>(std::strtol(argv[++i], &end, 10));
             if (end == argv[i] || *end != '\0')
+                return usage();
+        }
+        else if (argument == "--scale" && i + 1 < argc)
+        {
+            char* end = nullptr;
+            scale = std::strtod(argv[++i], &end);
+            // The editor's zooms: anything else is a mistake worth saying.
+            if (end == argv[i] || *end != '\0' || !(scale >= 1.0 && scale <= 3.0))
                 return usage();
         }
         else if (bundle.empty())
@@ -68,7 +78,8 @@ int main(int argc, char** argv)
         return 1;
     }
     FUnknownPtr<Vst::Duzi2ZAZ3::IEditorSnapshot> snapshot(view);
-    const bool written = snapshot && snapshot->writeSnapshot(output.c_str()) == kResultOk;
+    const bool written =
+        snapshot && snapshot->writeSnapshotAtScale(output.c_str(), scale) == kResultOk;
     view->release();
     if (!written)
     {

@@ -79,7 +79,16 @@ tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, 
     {
         if (std::memcmp(entry.info.cid, cid, sizeof(TUID)) != 0)
             continue;
-        FUnknown* instance = entry.createFunction(entry.context);
+        FUnknown* instance = nullptr;
+        try
+        {
+            instance = entry.createFunction(entry.context);
+        }
+        catch (...)
+        {
+            // A creation function that throws has created nothing the host
+            // could use; the exception stays here.
+        }
         if (!instance)
             return kOutOfMemory;
         // The creation reference is traded for the one queryInterface adds.

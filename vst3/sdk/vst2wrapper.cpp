@@ -7,8 +7,12 @@
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +50,26 @@ void copyText(char* destination, const TChar* text, size_t capacity)
     String converted(text);
     converted.toMultiByte(kCP_Utf8);
     copyText(destination, converted.text8(), capacity);
+}
+
+/** A host's UTF-8 text as UTF-16, converted by iconv: false for text that is not valid UTF-8 or
+    does not fit (the SDK's own conversion throws on the first and leaks its buffer when it does). */
+bool utf8ToString128(const char* text, String128 converted)
+{
+    static_assert(std::endian::native == std::endian::little, "UTF-16LE is the host's char16 order");
+    const iconv_t converter = iconv_open("UTF-16LE", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return false;
+    char* in = const_cast<char*>(text);
+    size_t inLeft = strnlen(text, 4 * 128);
+    char* out = reinterpret_cast<char*>(converted);
+    size_t outLeft = (128 - 1) * sizeof(char16);
+    const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    iconv_close(converter);
+    if (result == static_cast<size_t>(-1) || inLeft != 0)
+        return false;
+    *reinterpret_cast<char16*>(out) = 0;
+    return true;
 }
 
 /** "1.2.3.4" as the single number VST 2 hosts show: 1234. */
@@ -128,19 +152,24 @@ AEffect* Vst2Wrapper::create(IPluginFactory* factory, const TUID classId, int32 
 {
     if (!factory || !classId)
         return nullptr;
-    auto* wrapper = new Vst2Wrapper(hostCallback, vst2UniqueId);
-    if (!wrapper->connect(factory, classId))
+    try
     {
-        delete wrapper;
+        std::unique_ptr<Vst2Wrapper> wrapper(new Vst2Wrapper(hostCallback, vst2UniqueId));
+        if (!wrapper->connect(factory, classId))
+            return nullptr;
+        wrapper->readIdentification(factory, classId);
+        wrapper->setUpBuses();
+        wrapper->collectParameters();
+        wrapper->collectPrograms();
+        wrapper->collectMidiMapping();
+        wrapper->fillEffect(vst2UniqueId);
+        // From here the host owns it: effClose deletes it.
+        return &wrapper.release()->effect;
+    }
+    catch (...)
+    {
         return nullptr;
     }
-    wrapper->readIdentification(factory, classId);
-    wrapper->setUpBuses();
-    wrapper->collectParameters();
-    wrapper->collectPrograms();
-    wrapper->collectMidiMapping();
-    wrapper->fillEffect(vst2UniqueId);
-    return &wrapper->effect;
 }
 
 bool Vst2Wrapper::connect(IPluginFactory* factory, const TUID classId)
@@ -335,7 +364,12 @@ Vst2Wrapper::~Vst2Wrapper()
 // ---------------------------------------------------------------------------
 // The host's entry points
 
+// The host's entry points let no exception through: the host is C, and an
+// exception crossing it ends the process. What throws (text conversion of
+// invalid UTF-8, an allocation that fails) answers 0 or does nothing.
+
 VstIntPtr Vst2Wrapper::dispatcherEntry(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
+try
 {
     if (!effect || !effect->object)
         return 0;
@@ -346,6 +380,10 @@ VstIntPtr Vst2Wrapper::dispatcherEntry(AEffect* effect, int opcode, int index, V
         return 1;
     }
     return wrapper->dispatch(opcode, index, value, ptr, opt);
+}
+catch (...)
+{
+    return 0;
 }
 
 void Vst2Wrapper::setParameterEntry(AEffect* effect, int index, float value)
@@ -362,15 +400,23 @@ float Vst2Wrapper::getParameterEntry(AEffect* effect, int index)
 }
 
 void Vst2Wrapper::processReplacingEntry(AEffect* effect, float** inputs, float** outputs, int sampleFrames)
+try
 {
     if (effect && effect->object)
         static_cast<Vst2Wrapper*>(effect->object)->processReplacing(inputs, outputs, sampleFrames);
 }
+catch (...)
+{
+}
 
 void Vst2Wrapper::processAccumulatingEntry(AEffect* effect, float** inputs, float** outputs, int sampleFrames)
+try
 {
     if (effect && effect->object)
         static_cast<Vst2Wrapper*>(effect->object)->processAccumulating(inputs, outputs, sampleFrames);
+}
+catch (...)
+{
 }
 
 void Vst2Wrapper::processDoubleReplacingEntry(AEffect* effect, double** /*inputs*/, double** outputs,
@@ -426,16 +472,12 @@ VstIntPtr Vst2Wrapper::dispatch(int opcode, int index, VstIntPtr value, void* pt
     case effSetSampleRate:
         if (!(opt > 0.0f) || !std::isfinite(opt))
             return 0;
-        sampleRate = opt;
-        applyProcessSetup();
-        return 1;
+        return applyProcessSetup(opt, maxBlockSize) ? 1 : 0;
     case effSetBlockSize:
         // Buffers of this size are allocated on resume: refuse absurd sizes.
         if (value <= 0 || value > (1 << 24))
             return 0;
-        maxBlockSize = static_cast<int32>(value);
-        applyProcessSetup();
-        return 1;
+        return applyProcessSetup(sampleRate, static_cast<int32>(value)) ? 1 : 0;
     case effMainsChanged:
         if (value != 0)
             resume();
@@ -603,11 +645,12 @@ bool Vst2Wrapper::copyParameterText(int32 index, int opcode, char* text) const
 
 bool Vst2Wrapper::setParameterFromText(int32 index, const char* text)
 {
-    String converted(text);
-    converted.toWideString(kCP_Utf8);
+    String128 converted{};
+    if (!utf8ToString128(text, converted))
+        return false;
     ParamValue normalized = 0.0;
     const ParamID id = parameterIds[static_cast<size_t>(index)];
-    if (controller->getParamValueByString(id, const_cast<TChar*>(converted.text16()), normalized) != kResultOk)
+    if (controller->getParamValueByString(id, converted, normalized) != kResultOk)
         return false;
     setParameter(index, static_cast<float>(normalized));
     return true;
@@ -728,14 +771,26 @@ bool Vst2Wrapper::setChunk(const void* data, VstIntPtr size)
 // ---------------------------------------------------------------------------
 // Set-up and activation
 
-void Vst2Wrapper::applyProcessSetup()
+bool Vst2Wrapper::applyProcessSetup(double newSampleRate, int32 newMaxBlockSize)
 {
-    // The processor takes a new set-up only while inactive.
-    if (active)
+    // The processor takes a new set-up only while inactive. A set-up it
+    // refuses changes nothing: the previous one stays, and so does the
+    // processing state.
+    const bool wasActive = active;
+    suspend();
+    ProcessSetup setup{kRealtime, kSample32, newMaxBlockSize, newSampleRate};
+    const bool accepted = processor->setupProcessing(setup) == kResultOk;
+    if (accepted)
     {
-        suspend();
-        resume();
+        sampleRate = newSampleRate;
+        maxBlockSize = newMaxBlockSize;
     }
+    // A refusing processor may have dropped its set-up: resume hands it the
+    // previous one again.
+    setupHanded = accepted;
+    if (wasActive)
+        resume();
+    return accepted;
 }
 
 void Vst2Wrapper::resume()
@@ -743,8 +798,9 @@ void Vst2Wrapper::resume()
     if (active)
         return;
     ProcessSetup setup{kRealtime, kSample32, maxBlockSize, sampleRate};
-    if (processor->setupProcessing(setup) != kResultOk)
+    if (!setupHanded && processor->setupProcessing(setup) != kResultOk)
         return;
+    setupHanded = true;
     // Everything processReplacing needs is sized here, never while processing.
     silence.assign(static_cast<size_t>(maxBlockSize), 0.0f);
     scratch.assign(static_cast<size_t>(maxBlockSize) * static_cast<size_t>(outputChannels), 0.0f);
@@ -897,7 +953,13 @@ void Vst2Wrapper::receiveEvents(const VstEvents* incoming)
     for (int32 i = 0; i < incoming->numEvents; ++i)
     {
         const VstEvent* raw = incoming->events[i];
-        if (!raw || raw->type != kVstMidiType)
+        if (!raw)
+            continue;
+        // The type is read as the plain integer the host wrote: a value the
+        // enumeration does not name is skipped, never held in its type.
+        int32 type = 0;
+        std::memcpy(&type, reinterpret_cast<const char*>(raw) + offsetof(VstEvent, type), sizeof type);
+        if (type != static_cast<int32>(kVstMidiType))
             continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(raw);
         const int32 status = midi->midiData[0] & 0xF0;
@@ -975,7 +1037,11 @@ bool Vst2Wrapper::readTransport()
         return false;
     processContext = ProcessContext{};
     processContext.sampleRate = time->sampleRate > 0.0 ? time->sampleRate : sampleRate;
-    processContext.projectTimeSamples = static_cast<TSamples>(time->samplePos);
+    // The position converts to an integer only when it is one: NaN,
+    // infinities and values beyond 2^62 samples read as the start.
+    const double position = time->samplePos;
+    processContext.projectTimeSamples =
+        std::isfinite(position) && std::fabs(position) < 0x1p62 ? static_cast<TSamples>(position) : 0;
     if (time->flags & kVstTransportPlaying)
         processContext.state |= ProcessContext::kPlaying;
     if (time->flags & kVstTransportCycleActive)

@@ -102,7 +102,9 @@ private:
 
     void resume();
     void suspend();
-    void applyProcessSetup();
+    /** Hands the processor a new set-up (suspending and resuming around it when active); false and
+        the previous set-up kept when the processor refuses it. */
+    bool applyProcessSetup(double newSampleRate, int32 newMaxBlockSize);
 
     bool setProgram(int32 program);
     int32 currentProgram() const;
@@ -177,6 +179,8 @@ private:
     double sampleRate = 44100.0;
     int32 maxBlockSize = 1024;
     bool active = false;
+    /** The processor holds the set-up above (sample rate and block size). */
+    bool setupHanded = false;
     std::atomic<bool> processing{false};
     std::vector<float*> inputPointers;
     std::vector<float*> outputPointers;
