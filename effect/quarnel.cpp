@@ -42,7 +42,8 @@ void throughRun(CZeroLatencyFilter& left, CZeroLatencyFilter& right, double* con
     right.processBlock(s[1], s[1], count);
 }
 
-void throughRun(CClipStage& left, CClipStage& right, double* const s[2], int32_t count, float gain)
+void throughRun(QualityClipStage& left, QualityClipStage& right, double* const s[2], int32_t count,
+                float gain)
 {
     for (int32_t m = 0; m < count; ++m)
     {

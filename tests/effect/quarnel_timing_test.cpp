@@ -247,3 +247,29 @@ TEST(QuarnelTiming, SweepsStepNoMoreThanTheDelayedChain)
         }
     }
 }
+
+// The anti-aliased clipping stages keep state from sample to sample; in
+// steady runs each is one loop over the run, with the same output as frame
+// by frame.
+TEST(QuarnelTiming, RunsEqualFramesWithEveryQuality)
+{
+    const Frames input = noiseBurst();
+    for (ClipQuality quality : {ClipQuality::Standard, ClipQuality::High, ClipQuality::Ultra})
+    {
+        Chain frames(Timing::InTime);
+        Chain runs(Timing::InTime);
+        for (Chain* chain : {&frames, &runs})
+        {
+            chain->applyPreset(4);
+            chain->setPlain(Quality, static_cast<float>(quality));
+        }
+        Frames byFrame(input.size());
+        Frames byRun(input.size());
+        process(frames, input, byFrame, 0, input.size() / 2);
+        processInRuns(runs, input, byRun, 3);
+        double worst = 0.0;
+        for (size_t i = 0; i < input.size(); ++i)
+            worst = std::max(worst, std::fabs(static_cast<double>(byFrame[i]) - byRun[i]));
+        EXPECT_LE(worst, 1e-5) << "quality " << static_cast<int>(quality);
+    }
+}
