@@ -84,7 +84,8 @@ public:
     // gives frame by frame. Only for runs over which controlsSteady() holds
     // and no MIDI operation is due; the effect may then process the run
     // stage by stage. False, having done nothing, when the effect has no such
-    // path: the caller then goes frame by frame.
+    // path: the caller then goes frame by frame. After a run the host
+    // integration sends kHostTiming once, advanced by the run's length.
     virtual bool processSteadyRun(const float* const* inputs, float* const* outputs,
                                   uint32_t inputChannels, uint32_t outputChannels, uint32_t frames);
     virtual bool midiNoteOn(uint32_t channel, uint32_t note, uint32_t velocity);

@@ -125,8 +125,7 @@ try
 
     SpeakerArrangement arrangement = 0;
     getBusArrangement(kOutput, 0, arrangement);
-    const int32 channels =
-        std::min<int32>(SpeakerArr::getChannelCount(arrangement), kMaxChannels);
+    const int32 channels = std::min<int32>(SpeakerArr::getChannelCount(arrangement), kMaxChannels);
     // Without input buffers the effect runs on silence, so its tail plays
     // out instead of the host's output buffers keeping what they held.
     const bool hasAudio = data.numOutputs > 0 && data.outputs != nullptr;
@@ -402,6 +401,16 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
     bool hasEvent =
         events != nullptr && events->getEventCount() > 0 && events->getEvent(0, event) == kResultOk;
 
+    // Stretches in which no control moves and no event is due go to the
+    // effect as one run, which it may process stage by stage; that needs
+    // every output buffer and no side-chain frames.
+    bool runs = !sidechain && channels > 0;
+    for (int32 c = 0; c < channels; ++c)
+        runs = runs && output.channel[c] != nullptr;
+    const float* runInputs[kMaxChannels] = {};
+    if (!effect->outputOnly)
+        std::copy_n(input.channel, kMaxChannels, runInputs);
+
     float inputFrame[kMaxChannels] = {};
     float outputFrame[kMaxChannels] = {};
     float sideFrame[kMaxChannels] = {};
@@ -423,6 +432,29 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
         {
             handleEvent(event);
             hasEvent = events->getEvent(++eventIndex, event) == kResultOk;
+        }
+        const int32 runEnd =
+            hasEvent ? std::min(event.sampleOffset, data.numSamples) : data.numSamples;
+        if (runs && runEnd - frame > 1 && effect->controlsSteady())
+        {
+            const float* in[kMaxChannels] = {};
+            float* out[kMaxChannels] = {};
+            for (int32 c = 0; c < channels; ++c)
+            {
+                in[c] = runInputs[c] != nullptr ? runInputs[c] + frame : nullptr;
+                out[c] = output.channel[c] + frame;
+            }
+            if (effect->processSteadyRun(in, out, static_cast<uint32_t>(channels),
+                                         static_cast<uint32_t>(channels),
+                                         static_cast<uint32_t>(runEnd - frame)))
+            {
+                info.samplePosition += static_cast<uint64_t>(runEnd - frame);
+                if (effect->sampleRate > 0)
+                    info.seconds = static_cast<double>(info.samplePosition) / effect->sampleRate;
+                sendTiming(hasContext ? &info : nullptr);
+                frame = runEnd - 1;
+                continue;
+            }
         }
         if (!effect->outputOnly)
             for (int32 c = 0; c < channels; ++c)
