@@ -404,12 +404,9 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
     // Stretches in which no control moves and no event is due go to the
     // effect as one run, which it may process stage by stage; that needs
     // every output buffer and no side-chain frames.
-    bool runs = !sidechain && channels > 0;
+    bool runs = !sidechain && channels > 0 && !runInput[0].empty();
     for (int32 c = 0; c < channels; ++c)
         runs = runs && output.channel[c] != nullptr;
-    const float* runInputs[kMaxChannels] = {};
-    if (!effect->outputOnly)
-        std::copy_n(input.channel, kMaxChannels, runInputs);
 
     float inputFrame[kMaxChannels] = {};
     float outputFrame[kMaxChannels] = {};
@@ -435,26 +432,15 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
         }
         const int32 runEnd =
             hasEvent ? std::min(event.sampleOffset, data.numSamples) : data.numSamples;
-        if (runs && runEnd - frame > 1 && effect->controlsSteady())
+        if (runs && runEnd - frame > 1 && effect->controlsSteady() &&
+            processSteadyRun(data, channels, frame, runEnd))
         {
-            const float* in[kMaxChannels] = {};
-            float* out[kMaxChannels] = {};
-            for (int32 c = 0; c < channels; ++c)
-            {
-                in[c] = runInputs[c] != nullptr ? runInputs[c] + frame : nullptr;
-                out[c] = output.channel[c] + frame;
-            }
-            if (effect->processSteadyRun(in, out, static_cast<uint32_t>(channels),
-                                         static_cast<uint32_t>(channels),
-                                         static_cast<uint32_t>(runEnd - frame)))
-            {
-                info.samplePosition += static_cast<uint64_t>(runEnd - frame);
-                if (effect->sampleRate > 0)
-                    info.seconds = static_cast<double>(info.samplePosition) / effect->sampleRate;
-                sendTiming(hasContext ? &info : nullptr);
-                frame = runEnd - 1;
-                continue;
-            }
+            info.samplePosition += static_cast<uint64_t>(runEnd - frame);
+            if (effect->sampleRate > 0)
+                info.seconds = static_cast<double>(info.samplePosition) / effect->sampleRate;
+            sendTiming(hasContext ? &info : nullptr);
+            frame = runEnd - 1;
+            continue;
         }
         if (!effect->outputOnly)
             for (int32 c = 0; c < channels; ++c)
@@ -471,6 +457,35 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
             info.seconds = static_cast<double>(info.samplePosition) / effect->sampleRate;
         sendTiming(hasContext ? &info : nullptr);
     }
+}
+
+bool Processor::processSteadyRun(ProcessData& data, int32 channels, int32 from, int32 to)
+{
+    const BusChannels input(data, true, 0);
+    const BusChannels output(data, false, 0);
+    // The input goes through runInput, read as frame by frame (what is no
+    // audio as silence), in pieces no longer than that buffer.
+    const auto piece = static_cast<int32>(runInput[0].size());
+    for (int32 start = from; start < to; start += piece)
+    {
+        const int32 length = std::min(piece, to - start);
+        const float* in[kMaxChannels] = {};
+        float* out[kMaxChannels] = {};
+        for (int32 c = 0; c < channels; ++c)
+        {
+            for (int32 n = 0; n < length; ++n)
+                runInput[c][static_cast<size_t>(n)] =
+                    effect->outputOnly ? 0.0f : input.read(c, start + n);
+            in[c] = runInput[c].data();
+            out[c] = output.channel[c] + start;
+        }
+        // Only the first piece can find the effect without a run path.
+        if (!effect->processSteadyRun(in, out, static_cast<uint32_t>(channels),
+                                      static_cast<uint32_t>(channels),
+                                      static_cast<uint32_t>(length)))
+            return false;
+    }
+    return true;
 }
 
 void Processor::processWholeBuffers(ProcessData& data, int32 channels)
