@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace VSTGUI
 {
@@ -37,6 +38,7 @@ void CFrame::close()
 {
     setModalView(nullptr);
     setFocusView(nullptr);
+    focusViewBeforeDeactivation = nullptr;
     platformFrame.reset();
     removeAll();
     forget();
@@ -156,6 +158,8 @@ void CFrame::onViewRemoved(CView* view)
 {
     if (view == focusView)
         focusView = nullptr;
+    if (view == focusViewBeforeDeactivation)
+        focusViewBeforeDeactivation = nullptr;
     for (IViewRemovedObserver* observer : removedObservers)
         observer->onViewRemoved(this, view);
 }
@@ -279,6 +283,22 @@ void CFrame::platformDrawRect(CDrawContext* context, const CRect& rect)
     context->scale(zoom);
     drawRect(context, fromDevice(rect));
     context->restoreGlobalState();
+}
+
+void CFrame::platformOnActivate(bool state)
+{
+    if (!state)
+    {
+        if (focusView)
+        {
+            focusViewBeforeDeactivation = focusView;
+            setFocusView(nullptr);
+        }
+        return;
+    }
+    CView* previous = std::exchange(focusViewBeforeDeactivation, nullptr);
+    if (previous && !focusView)
+        setFocusView(previous);
 }
 
 CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState& buttons)

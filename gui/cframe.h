@@ -106,6 +106,10 @@ public:
                               const float& distance, const CButtonState& buttons) override;
     bool platformOnKeyDown(VstKeyCode& key) override;
     bool platformOnKeyUp(VstKeyCode& key) override;
+    // Without the keyboard the focus view gives up its focus (a text field
+    // ends its editing); it gets it back when the keyboard returns, unless
+    // another view took the focus meanwhile.
+    void platformOnActivate(bool state) override;
 
 private:
     // The device pixels that show `rect`, rounded outwards.
@@ -118,6 +122,8 @@ private:
     double zoom = 1;
     std::unique_ptr<IPlatformFrame> platformFrame;
     CView* focusView = nullptr;
+    // The focus view the frame had when it lost the keyboard.
+    CView* focusViewBeforeDeactivation = nullptr;
     CView* modalView = nullptr;
     CPoint mouseLocation;
     std::vector<IMouseObserver*> mouseObservers;

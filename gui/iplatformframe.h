@@ -43,6 +43,8 @@ public:
                                       const float& distance, const CButtonState& buttons) = 0;
     virtual bool platformOnKeyDown(VstKeyCode& key) = 0;
     virtual bool platformOnKeyUp(VstKeyCode& key) = 0;
+    // The keyboard focus came to the window (true) or went elsewhere (false).
+    virtual void platformOnActivate(bool state) = 0;
 };
 
 // A frame's window inside the host's window.

@@ -9,55 +9,93 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <map>
+#include <cstdlib>
+#include <type_traits>
 
 namespace VSTGUI
 {
 namespace X11
 {
-namespace
-{
 // Xlib reports errors through one process-wide handler, and the default one
 // ends the process. While a frame exists, errors on our own display
 // connections are counted instead (a parent window that vanished must not
 // take the host down); errors on other connections go to the handler that
-// was there before.
-std::map<Display*, int>& errorCounts()
+// was there before. The table is made of atomics without destructors: the
+// handler, which any thread may run, and a frame closed from an exit handler
+// after the program's static objects are gone can both still use it.
+struct WatchedDisplay
 {
-    static std::map<Display*, int> counts;
-    return counts;
-}
-XErrorHandler previousErrorHandler = nullptr;
+    std::atomic<Display*> display{nullptr};
+    std::atomic<int> errors{0};
+};
+
+namespace
+{
+constexpr size_t kMaxOpenFrames = 64;
+constinit WatchedDisplay watchedDisplays[kMaxOpenFrames];
+constinit std::atomic<XErrorHandler> previousErrorHandler{nullptr};
+// Frames open and close on the user-interface thread only.
+constinit size_t watchedCount = 0;
+static_assert(std::is_trivially_destructible_v<WatchedDisplay>);
 
 int onXError(Display* display, XErrorEvent* event)
 {
-    if (auto found = errorCounts().find(display); found != errorCounts().end())
+    for (WatchedDisplay& watched : watchedDisplays)
     {
-        ++found->second;
-        return 0;
+        if (watched.display.load() == display)
+        {
+            ++watched.errors;
+            return 0;
+        }
     }
-    return previousErrorHandler ? previousErrorHandler(display, event) : 0;
+    const XErrorHandler previous = previousErrorHandler.load();
+    return previous ? previous(display, event) : 0;
 }
 
-void watchErrors(Display* display)
+// Null when kMaxOpenFrames frames are open already.
+WatchedDisplay* watchErrors(Display* display)
 {
-    if (errorCounts().empty())
-        previousErrorHandler = XSetErrorHandler(onXError);
-    errorCounts()[display] = 0;
+    for (WatchedDisplay& watched : watchedDisplays)
+    {
+        Display* none = nullptr;
+        if (!watched.display.compare_exchange_strong(none, display))
+            continue;
+        watched.errors = 0;
+        if (watchedCount++ == 0)
+            previousErrorHandler = XSetErrorHandler(onXError);
+        return &watched;
+    }
+    return nullptr;
 }
 
-void unwatchErrors(Display* display)
+void unwatchErrors(WatchedDisplay* watched)
 {
-    errorCounts().erase(display);
-    if (!errorCounts().empty())
+    watched->display = nullptr;
+    if (--watchedCount > 0)
         return;
     // Put the earlier handler back, unless someone replaced ours meanwhile.
-    XErrorHandler current = XSetErrorHandler(previousErrorHandler);
+    XErrorHandler current = XSetErrorHandler(previousErrorHandler.load());
     if (current != onXError)
         XSetErrorHandler(current);
     previousErrorHandler = nullptr;
 }
+
+// The XEmbed protocol's numbers (version 0).
+constexpr long kXEmbedVersion = 0;
+constexpr long kXEmbedMapped = 1 << 0;
+enum XEmbedMessage : long
+{
+    kXEmbedEmbeddedNotify = 0,
+    kXEmbedWindowActivate = 1,
+    kXEmbedWindowDeactivate = 2,
+    kXEmbedRequestFocus = 3,
+    kXEmbedFocusIn = 4,
+    kXEmbedFocusOut = 5,
+    kXEmbedFocusNext = 6,
+    kXEmbedFocusPrev = 7,
+};
 
 int32_t modifierButtons(unsigned int state)
 {
@@ -154,6 +192,87 @@ Steinberg::Linux::IRunLoop* queryRunLoop(Steinberg::IPlugFrame* hostFrame)
 }
 } // namespace
 
+// One handler registered with the host's run loop. A host may end the process
+// with exit() while the editor is attached, destroy its run loop among its
+// static objects and only then detach the editor from an exit handler. So
+// every registration is also kept in a list without a destructor, and an exit
+// handler of ours undoes the registrations still listed. It is registered
+// with the first registration, after the host's run loop was made, and so
+// runs before that run loop is destroyed; the editor's own teardown later
+// finds nothing left to undo and leaves the run loop alone.
+class RunLoopRegistration
+{
+public:
+    // Null when the run loop refuses the handler.
+    static std::unique_ptr<RunLoopRegistration> forEvents(Steinberg::Linux::IRunLoop* runLoop,
+                                                          Steinberg::Linux::IEventHandler* handler,
+                                                          Steinberg::Linux::FileDescriptor fd)
+    {
+        if (runLoop->registerEventHandler(handler, fd) != Steinberg::kResultOk)
+            return nullptr;
+        return std::unique_ptr<RunLoopRegistration>(
+            new RunLoopRegistration(runLoop, handler, nullptr));
+    }
+    static std::unique_ptr<RunLoopRegistration>
+    forTimer(Steinberg::Linux::IRunLoop* runLoop, Steinberg::Linux::ITimerHandler* handler,
+             Steinberg::Linux::TimerInterval milliseconds)
+    {
+        if (runLoop->registerTimer(handler, milliseconds) != Steinberg::kResultOk)
+            return nullptr;
+        return std::unique_ptr<RunLoopRegistration>(
+            new RunLoopRegistration(runLoop, nullptr, handler));
+    }
+    ~RunLoopRegistration() { undo(); }
+    RunLoopRegistration(const RunLoopRegistration&) = delete;
+    RunLoopRegistration& operator=(const RunLoopRegistration&) = delete;
+
+    // Unregisters the handler once; later calls do nothing.
+    void undo()
+    {
+        if (!runLoop)
+            return;
+        if (eventHandler)
+            runLoop->unregisterEventHandler(eventHandler);
+        else
+            runLoop->unregisterTimer(timerHandler);
+        runLoop->release();
+        runLoop = nullptr;
+        (previous ? previous->next : first) = next;
+        if (next)
+            next->previous = previous;
+    }
+
+private:
+    RunLoopRegistration(Steinberg::Linux::IRunLoop* runLoop,
+                        Steinberg::Linux::IEventHandler* eventHandler,
+                        Steinberg::Linux::ITimerHandler* timerHandler)
+        : runLoop(runLoop), eventHandler(eventHandler), timerHandler(timerHandler), next(first)
+    {
+        runLoop->addRef();
+        if (next)
+            next->previous = this;
+        first = this;
+        if (!exitHandlerInstalled)
+            exitHandlerInstalled = std::atexit(undoAllAtExit) == 0;
+    }
+
+    static void undoAllAtExit()
+    {
+        while (first)
+            first->undo();
+    }
+
+    // Plain pointers and a flag: nothing for the exit to destroy.
+    static constinit inline RunLoopRegistration* first = nullptr;
+    static constinit inline bool exitHandlerInstalled = false;
+
+    Steinberg::Linux::IRunLoop* runLoop;
+    Steinberg::Linux::IEventHandler* eventHandler;
+    Steinberg::Linux::ITimerHandler* timerHandler;
+    RunLoopRegistration* previous = nullptr;
+    RunLoopRegistration* next;
+};
+
 // Called by the run loop when the X connection has data. It holds a
 // reference to itself while it works: handling an event may destroy the
 // frame, which detaches the handler, and the loop stops there.
@@ -170,7 +289,10 @@ public:
         while (frame && frame->hasQueuedEvent(readConnection))
             frame->dispatchNextEvent();
         if (frame)
+        {
+            frame->showUnlessEmbedded();
             frame->paint();
+        }
         release();
     }
     void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor) override { pump(true); }
@@ -188,7 +310,10 @@ IMPLEMENT_FUNKNOWN_METHODS(EventHandler, Steinberg::Linux::IEventHandler,
 class TimerHandler : public Steinberg::Linux::ITimerHandler
 {
 public:
-    explicit TimerHandler(std::function<void()> onFire) : onFire(std::move(onFire)) { FUNKNOWN_CTOR }
+    explicit TimerHandler(std::function<void()> onFire) : onFire(std::move(onFire))
+    {
+        FUNKNOWN_CTOR
+    }
     virtual ~TimerHandler() = default;
 
     void stop() { active = false; }
@@ -210,7 +335,9 @@ private:
 IMPLEMENT_FUNKNOWN_METHODS(TimerHandler, Steinberg::Linux::ITimerHandler,
                            Steinberg::Linux::ITimerHandler::iid)
 
-Frame::Frame(IPlatformFrameCallback* callback, const CRect& size) : callback(callback), size(size) {}
+Frame::Frame(IPlatformFrameCallback* callback, const CRect& size) : callback(callback), size(size)
+{
+}
 
 std::unique_ptr<Frame> Frame::create(IPlatformFrameCallback* callback, const CRect& size,
                                      ::Window parent, Steinberg::Linux::IRunLoop* runLoop)
@@ -220,46 +347,63 @@ std::unique_ptr<Frame> Frame::create(IPlatformFrameCallback* callback, const CRe
     if (!frame->display)
         return nullptr;
     Display* display = frame->display;
-    watchErrors(display);
+    frame->errors = watchErrors(display);
+    if (!frame->errors)
+        return nullptr;
+    frame->parent = parent;
 
     const auto width = static_cast<unsigned int>(std::max<CCoord>(1, size.getWidth()));
     const auto height = static_cast<unsigned int>(std::max<CCoord>(1, size.getHeight()));
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | KeyPressMask | KeyReleaseMask;
-    frame->window = XCreateWindow(display, parent, 0, 0, width, height, 0, CopyFromParent,
-                                  InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
-                                  &attributes);
-    XMapWindow(display, frame->window);
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+    frame->window =
+        XCreateWindow(display, parent, 0, 0, width, height, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+    // The window stays unmapped: an XEmbed embedder reads the mapped flag and
+    // maps it, and a host that checks finds it not yet mapped. Hosts without
+    // XEmbed get it mapped by showUnlessEmbedded.
+    frame->xembedAtom = XInternAtom(display, "_XEMBED", False);
+    const Atom xembedInfo = XInternAtom(display, "_XEMBED_INFO", False);
+    const long info[2] = {kXEmbedVersion, kXEmbedMapped};
+    XChangeProperty(display, frame->window, xembedInfo, xembedInfo, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(info), 2);
     XSync(display, False);
     XWindowAttributes windowAttributes;
-    if (errorCounts()[display] > 0 || !XGetWindowAttributes(display, frame->window, &windowAttributes))
+    if (frame->errors->errors > 0 ||
+        !XGetWindowAttributes(display, frame->window, &windowAttributes))
         return nullptr;
-    frame->windowSurface = cairo_xlib_surface_create(display, frame->window,
-                                                     windowAttributes.visual, static_cast<int>(width),
-                                                     static_cast<int>(height));
+    frame->windowSurface =
+        cairo_xlib_surface_create(display, frame->window, windowAttributes.visual,
+                                  static_cast<int>(width), static_cast<int>(height));
 
-    runLoop->addRef();
-    frame->runLoop = runLoop;
     frame->eventHandler = new EventHandler(frame.get());
-    if (runLoop->registerEventHandler(frame->eventHandler, ConnectionNumber(display)) !=
-        Steinberg::kResultOk)
+    frame->registration =
+        RunLoopRegistration::forEvents(runLoop, frame->eventHandler, ConnectionNumber(display));
+    if (!frame->registration)
         return nullptr;
     frame->dirty = CRect(0, 0, size.getWidth(), size.getHeight());
+
+    // A message to ourselves: the run loop calls the handler as soon as the
+    // host is back in its loop, after an embedder has had its turn to map.
+    XEvent wake{};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.window = frame->window;
+    wake.xclient.format = 32;
+    XSendEvent(display, frame->window, False, NoEventMask, &wake);
+    XFlush(display);
     return frame;
 }
 
 Frame::~Frame()
 {
+    registration.reset();
     if (eventHandler)
     {
-        runLoop->unregisterEventHandler(eventHandler);
         eventHandler->detach();
         eventHandler->release();
     }
-    if (runLoop)
-        runLoop->release();
     backBuffer.reset();
     if (windowSurface)
     {
@@ -278,7 +422,8 @@ Frame::~Frame()
         if (window)
             XDestroyWindow(display, window);
         XSync(display, False);
-        unwatchErrors(display);
+        if (errors)
+            unwatchErrors(errors);
         XCloseDisplay(display);
     }
 }
@@ -293,8 +438,12 @@ void Frame::setSize(const CRect& newSize)
     size = newSize;
     const int width = std::max(1, static_cast<int>(size.getWidth()));
     const int height = std::max(1, static_cast<int>(size.getHeight()));
-    XResizeWindow(display, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
-    cairo_xlib_surface_set_size(windowSurface, width, height);
+    if (window)
+    {
+        XResizeWindow(display, window, static_cast<unsigned int>(width),
+                      static_cast<unsigned int>(height));
+        cairo_xlib_surface_set_size(windowSurface, width, height);
+    }
     backBuffer.reset();
     dirty = CRect(0, 0, size.getWidth(), size.getHeight());
 }
@@ -324,6 +473,9 @@ void Frame::dispatchNextEvent()
     case ButtonPress:
     {
         const XButtonEvent& press = event.xbutton;
+        // A click is where a plug-in asks its embedder for the keyboard.
+        if (embedder && !xembedFocused)
+            sendToEmbedder(press.time, kXEmbedRequestFocus);
         CPoint where(press.x, press.y);
         const CButtonState modifiers(modifierButtons(press.state));
         if (press.button >= 4 && press.button <= 7)
@@ -334,7 +486,8 @@ void Frame::dispatchNextEvent()
             callback->platformOnMouseWheel(where, axis, distance, modifiers);
             break;
         }
-        callback->platformOnMouseDown(where, CButtonState(heldButtons(press.state) | buttonFlag(press.button)));
+        callback->platformOnMouseDown(
+            where, CButtonState(heldButtons(press.state) | buttonFlag(press.button)));
         break;
     }
     case ButtonRelease:
@@ -343,8 +496,8 @@ void Frame::dispatchNextEvent()
         if (buttonFlag(release.button) == 0)
             break;
         CPoint where(release.x, release.y);
-        callback->platformOnMouseUp(where, CButtonState(modifierButtons(release.state) |
-                                                        buttonFlag(release.button)));
+        callback->platformOnMouseUp(
+            where, CButtonState(modifierButtons(release.state) | buttonFlag(release.button)));
         break;
     }
     case MotionNotify:
@@ -360,7 +513,16 @@ void Frame::dispatchNextEvent()
     case KeyPress:
     {
         VstKeyCode key = translateKey(event.xkey);
-        callback->platformOnKeyDown(key);
+        if (callback->platformOnKeyDown(key) || !embedder)
+            break;
+        // The editor has no focus chain of its own: Tab hands the keyboard
+        // back to the host's, forwards or (with Shift) backwards.
+        const KeySym keysym = XLookupKeysym(&event.xkey, 0);
+        if (keysym == XK_Tab || keysym == XK_ISO_Left_Tab)
+            sendToEmbedder(event.xkey.time,
+                           (event.xkey.state & ShiftMask) || keysym == XK_ISO_Left_Tab
+                               ? kXEmbedFocusPrev
+                               : kXEmbedFocusNext);
         break;
     }
     case KeyRelease:
@@ -369,8 +531,78 @@ void Frame::dispatchNextEvent()
         callback->platformOnKeyUp(key);
         break;
     }
+    case ClientMessage:
+        if (event.xclient.message_type == xembedAtom && event.xclient.format == 32)
+            handleXEmbedMessage(event.xclient);
+        break;
+    case DestroyNotify:
+        // The host destroyed its window, and ours with it: nothing is left to
+        // draw on or to destroy.
+        window = 0;
+        break;
     default:
         break;
+    }
+}
+
+void Frame::handleXEmbedMessage(const XClientMessageEvent& message)
+{
+    switch (message.data.l[1])
+    {
+    case kXEmbedEmbeddedNotify:
+        // data1 names the embedder; an embedder may leave it out.
+        embedder = message.data.l[3] ? static_cast<::Window>(message.data.l[3]) : parent;
+        break;
+    case kXEmbedWindowActivate:
+        setKeyboardFocus(xembedFocused, true);
+        break;
+    case kXEmbedWindowDeactivate:
+        setKeyboardFocus(xembedFocused, false);
+        break;
+    case kXEmbedFocusIn:
+        setKeyboardFocus(true, hostWindowActive);
+        break;
+    case kXEmbedFocusOut:
+        setKeyboardFocus(false, hostWindowActive);
+        break;
+    default:
+        // Modality and accelerators: the editor uses neither.
+        break;
+    }
+}
+
+void Frame::setKeyboardFocus(bool focused, bool windowActive)
+{
+    const bool had = xembedFocused && hostWindowActive;
+    xembedFocused = focused;
+    hostWindowActive = windowActive;
+    const bool has = xembedFocused && hostWindowActive;
+    if (has != had)
+        callback->platformOnActivate(has);
+}
+
+void Frame::sendToEmbedder(Time time, long message)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = embedder;
+    event.xclient.message_type = xembedAtom;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(time);
+    event.xclient.data.l[1] = message;
+    XSendEvent(display, embedder, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+void Frame::showUnlessEmbedded()
+{
+    if (!showPending)
+        return;
+    showPending = false;
+    if (!embedder && window)
+    {
+        XMapWindow(display, window);
+        XFlush(display);
     }
 }
 
@@ -379,7 +611,7 @@ void Frame::paint()
     CRect area(dirty);
     area.bound(CRect(0, 0, size.getWidth(), size.getHeight()));
     dirty = CRect();
-    if (area.isEmpty())
+    if (area.isEmpty() || !window)
         return;
     if (!backBuffer)
         backBuffer = std::make_unique<COffscreenContext>(static_cast<int32_t>(size.getWidth()),
@@ -403,8 +635,8 @@ void Frame::paint()
     XFlush(display);
 }
 
-Timer::Timer(Steinberg::Linux::IRunLoop* runLoop, TimerHandler* handler)
-    : runLoop(runLoop), handler(handler)
+Timer::Timer(TimerHandler* handler, std::unique_ptr<RunLoopRegistration> registration)
+    : handler(handler), registration(std::move(registration))
 {
 }
 
@@ -412,21 +644,20 @@ std::unique_ptr<Timer> Timer::create(std::function<void()> onFire, uint32_t inte
                                      Steinberg::Linux::IRunLoop* runLoop)
 {
     auto* handler = new TimerHandler(std::move(onFire));
-    if (runLoop->registerTimer(handler, intervalMs) != Steinberg::kResultOk)
+    auto registration = RunLoopRegistration::forTimer(runLoop, handler, intervalMs);
+    if (!registration)
     {
         handler->release();
         return nullptr;
     }
-    runLoop->addRef();
-    return std::unique_ptr<Timer>(new Timer(runLoop, handler));
+    return std::unique_ptr<Timer>(new Timer(handler, std::move(registration)));
 }
 
 Timer::~Timer()
 {
     handler->stop();
-    runLoop->unregisterTimer(handler);
+    registration.reset();
     handler->release();
-    runLoop->release();
 }
 
 } // namespace X11
@@ -441,8 +672,8 @@ std::unique_ptr<IPlatformFrame> createPlatformFrame(IPlatformFrameCallback* call
     Steinberg::Linux::IRunLoop* runLoop = X11::queryRunLoop(hostFrame);
     if (!runLoop)
         return nullptr;
-    auto frame = X11::Frame::create(callback, size,
-                                    static_cast<::Window>(reinterpret_cast<uintptr_t>(parent)), runLoop);
+    auto frame = X11::Frame::create(
+        callback, size, static_cast<::Window>(reinterpret_cast<uintptr_t>(parent)), runLoop);
     runLoop->release();
     return frame;
 }

@@ -5,6 +5,11 @@
 // window embedded in the host's window, its event handling and painting, and
 // the timer. No thread is started; the host's run loop calls in when the X
 // connection has data and when a timer is due.
+//
+// The window speaks XEmbed (version 0) to hosts that embed through it and
+// works the same in hosts that do not. Nothing here keeps state in an object
+// that a process exit destroys: a host may call exit() with the editor still
+// attached and detach it from an exit handler afterwards.
 
 #include "gui/iplatformframe.h"
 
@@ -25,7 +30,9 @@ namespace X11
 {
 
 class EventHandler;
+class RunLoopRegistration;
 class TimerHandler;
+struct WatchedDisplay;
 
 // A child window of the host's window, on a display connection of its own,
 // whose file descriptor the host's run loop watches.
@@ -48,20 +55,38 @@ public:
     bool hasQueuedEvent(bool readConnection);
     // Handles one event; the frame may be gone when this returns.
     void dispatchNextEvent();
+    // Maps the window the first time the run loop calls in, unless an XEmbed
+    // embedder has announced itself and maps it as the protocol has it.
+    void showUnlessEmbedded();
     void paint();
 
 private:
     Frame(IPlatformFrameCallback* callback, const CRect& size);
 
+    void handleXEmbedMessage(const XClientMessageEvent& message);
+    void sendToEmbedder(Time time, long message);
+    void setKeyboardFocus(bool focused, bool windowActive);
+
     IPlatformFrameCallback* callback;
     CRect size;
     CRect dirty;
     Display* display = nullptr;
+    WatchedDisplay* errors = nullptr;
+    ::Window parent = 0;
     ::Window window = 0;
     cairo_surface_t* windowSurface = nullptr;
     std::unique_ptr<COffscreenContext> backBuffer;
-    Steinberg::Linux::IRunLoop* runLoop = nullptr;
     EventHandler* eventHandler = nullptr;
+    std::unique_ptr<RunLoopRegistration> registration;
+
+    Atom xembedAtom = None;
+    // Set by XEMBED_EMBEDDED_NOTIFY: the window the protocol's requests go to.
+    ::Window embedder = 0;
+    bool showPending = true;
+    // XEmbed's focus and the activation of the host's window; the keyboard
+    // belongs to the frame while both hold.
+    bool xembedFocused = false;
+    bool hostWindowActive = true;
 };
 
 // A repeating timer registered with the host's run loop.
@@ -75,10 +100,10 @@ public:
     Timer& operator=(const Timer&) = delete;
 
 private:
-    Timer(Steinberg::Linux::IRunLoop* runLoop, TimerHandler* handler);
+    Timer(TimerHandler* handler, std::unique_ptr<RunLoopRegistration> registration);
 
-    Steinberg::Linux::IRunLoop* runLoop;
     TimerHandler* handler;
+    std::unique_ptr<RunLoopRegistration> registration;
 };
 
 } // namespace X11

@@ -17,6 +17,8 @@ packages=(
   libfftw3-dev               # the circuit filters' block transforms
   libzita-convolver-dev      # the benchmark's reference convolver
   xvfb xauth                 # editor tests on a virtual display
+  lv2-dev sordi              # LV2 headers and schemas; lv2_validate runs sord_validate
+  liblilv-dev lilv-utils jalv # the LV2 test host, lv2info/lv2apply, a host with UIs
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "vst3/processor.h"
 
 #include "effect/quarnel.h"
+#include "framework/controlitems.h"
 #include "vst3/logparameter.h"
 #include "vst3/peakparameter.h"
 #include "vst3/processorids.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <new>
 #include <string>
-#include <string_view>
 
 namespace Steinberg::Vst::Duzi2ZAZ3
 {
@@ -27,26 +27,11 @@ namespace
 // Longest latency we report: anything beyond is not a delay an effect means.
 constexpr float kMaxLatencySamples = 1 << 24;
 
-// Appends the items of a comma-separated enum list, as they are (no
-// trimming; an empty text is one empty item). Switch items read OFF and ON.
-void appendItems(StringListParameter& parameter, const char* list)
+// Appends the items of an enum control.
+void appendItems(StringListParameter& parameter, const ControlDescriptor& control)
 {
-    const std::string_view text(list != nullptr ? list : "");
-    size_t start = 0;
-    while (true)
-    {
-        const size_t comma = text.find(',', start);
-        std::string item(text.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                                            : comma - start));
-        if (item == "SWITCH_OFF")
-            item = "OFF";
-        else if (item == "SWITCH_ON")
-            item = "ON";
+    for (const std::string& item : controlItems(control))
         parameter.appendString(UString128(item.c_str()));
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
-    }
 }
 
 RangeParameter* makeRangeParameter(const TChar* title, ParamID id, ParamValue defaultPlain,
@@ -173,7 +158,7 @@ void Processor::addControlParameter(int32 position)
     {
         auto* list = new StringListParameter(title, id, nullptr,
                                              ParameterInfo::kCanAutomate | ParameterInfo::kIsList);
-        appendItems(*list, control->enumList);
+        appendItems(*list, *control);
         // The host starts from the item the effect holds, not from the
         // first one, so the two never disagree before the first change.
         const ParamValue item = list->toNormalized(current - control->minValue);

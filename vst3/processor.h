@@ -3,9 +3,9 @@
 
 #include "editor/editorzoom.h"
 #include "editor/guiviewmessage.h"
+#include "framework/effectlock.h"
 #include "framework/plugin.h"
 #include "gui/vst3editordelegate.h"
-#include "vst3/effectlock.h"
 #include "vst3/midieventlist.h"
 #include "vst3/paramupdatequeue.h"
 #include "vst3/sdk/singlecomponenteffect.h"
@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
+struct ComponentState;
+
 namespace Steinberg::Vst::Duzi2ZAZ3
 {
-
-struct ComponentState;
 
 // The effect runs frames of at most two channels.
 inline constexpr int32 kMaxChannels = 2;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Processor: saving and restoring the component state.
-#include "vst3/componentstate.h"
+#include "vst3/ibstreamstate.h"
 #include "vst3/processor.h"
 #include "vst3/processorids.h"
 
@@ -41,16 +41,9 @@ catch (...)
 
 void Processor::applyState(const ComponentState& state)
 {
-    for (size_t position = 0; position < state.values.size(); ++position)
-        if (state.present[position])
-            effect->setPlain(static_cast<int32_t>(position), state.values[position]);
+    state.applyTo(*effect);
     bypass = state.bypass;
     editorZoom.set(state.editorZoom);
-    if (state.hasJoystick)
-    {
-        effect->setJoystickX(state.joystickX, true);
-        effect->setJoystickY(state.joystickY, true);
-    }
 }
 
 tresult PLUGIN_API Processor::setComponentState(IBStream* state)

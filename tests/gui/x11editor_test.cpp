@@ -158,8 +158,12 @@ private:
 std::unique_ptr<XvfbSession> xvfb;
 std::string xvfbProblem;
 
+// 1000 until the window shows: the editor maps it once the run loop runs.
 unsigned long pixelRed(Display* display, Window window, int x, int y)
 {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return 1000;
     XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return 1000;

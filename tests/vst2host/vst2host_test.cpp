@@ -12,7 +12,7 @@
 #include "pluginterfaces/vst/ivstunits.h"
 #include "tests/editor/xvfbsession.h"
 #include "tests/vst2effecttest.h"
-#include "vst3/sdk/fixedparameterchanges.h"
+#include "vst2/fixedparameterchanges.h"
 
 #include <pluginterfaces/fst/aeffectx.h>
 
@@ -499,7 +499,28 @@ TEST_F(Vst2Host, TheEditorLivesInTheHostsWindowAndRunsOnIdle)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     XSync(display, False);
-    EXPECT_GE(childWindowCount(display, window), 1u) << "the editor embeds its own window";
+    // A VST 2 host knows no XEmbed: the editor shows its window itself, and
+    // still carries the protocol's info for hosts that do.
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    ASSERT_TRUE(XQueryTree(display, window, &root, &parent, &children, &count));
+    ASSERT_EQ(count, 1u) << "the editor embeds its own window";
+    const Window editorWindow = children[0];
+    XFree(children);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, editorWindow, &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    const Atom info = XInternAtom(display, "_XEMBED_INFO", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, bytesAfter = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, editorWindow, info, 0, 2, False, info, &type, &format, &items,
+                       &bytesAfter, &data);
+    EXPECT_EQ(items, 2u);
+    if (data)
+        XFree(data);
 
     EXPECT_EQ(dispatch(effEditClose), 1);
     // The editor's connection removes its window; give the server a moment.

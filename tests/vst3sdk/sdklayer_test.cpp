@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The single-object effect, the class factory and the module glue, driven as a VST 3 host drives them.
 #include "tests/vst3sdk/gaineffect.h"
-#include "vst3/sdk/fixedparameterchanges.h"
+#include "vst2/fixedparameterchanges.h"
 #include "vst3/sdk/moduleentry.h"
 
 #include "public.sdk/source/common/memorystream.h"

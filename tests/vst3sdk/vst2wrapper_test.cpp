@@ -2,7 +2,7 @@
 // The VST 2 wrapper driven only through the AEffect record, as a VST 2 host drives it.
 #include "tests/vst3sdk/gaineffect.h"
 #include "tests/vst2effecttest.h"
-#include "vst3/sdk/vst2wrapper.h"
+#include "vst2/vst2wrapper.h"
 
 #include <gtest/gtest.h>
 

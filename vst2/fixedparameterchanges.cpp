@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // This project's own compact version of the parameter-change containers a host hands to process.
-#include "vst3/sdk/fixedparameterchanges.h"
+#include "vst2/fixedparameterchanges.h"
 
 namespace Steinberg {
 namespace Vst {

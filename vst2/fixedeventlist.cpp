@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // This project's own compact version of the event list a host hands to process.
-#include "vst3/sdk/fixedeventlist.h"
+#include "vst2/fixedeventlist.h"
 
 namespace Steinberg {
 namespace Vst {

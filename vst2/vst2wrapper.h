@@ -2,9 +2,9 @@
 // This project's own compact version of the SDK's VST 2 wrapper around a VST 3 component.
 #pragma once
 
-#include "vst3/sdk/fixedeventlist.h"
-#include "vst3/sdk/fixedparameterchanges.h"
-#include "vst3/sdk/vst2editorframe.h"
+#include "vst2/fixedeventlist.h"
+#include "vst2/fixedparameterchanges.h"
+#include "vst2/vst2editorframe.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/gui/iplugview.h"

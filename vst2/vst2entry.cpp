@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The VST 2 entry point: the same Processor, wrapped for VST 2 hosts.
 #include "vst3/processorids.h"
-#include "vst3/sdk/vst2wrapper.h"
+#include "vst2/vst2wrapper.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 

@@ -5,12 +5,9 @@
 #include <chrono>
 #include <thread>
 
-namespace Steinberg::Vst::Duzi2ZAZ3
-{
-
 // Keeps the user-interface thread's work on the effect (program changes,
 // state restores and reads, set-up) from overlapping the audio thread's
-// process call. The audio thread only ever tries: when the effect is taken
+// processing, in every plug-in format. The audio thread only ever tries: when the effect is taken
 // it plays the block without the effect and never waits. The other side
 // waits, and announces that it does, so that the audio thread leaves the
 // effect free after its current block instead of taking it again and again.
@@ -53,5 +50,3 @@ public:
 private:
     EffectLock& lock;
 };
-
-} // namespace Steinberg::Vst::Duzi2ZAZ3

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // This project's own compact version of the SDK's VST 2 wrapper around a VST 3 component.
-#include "vst3/sdk/vst2wrapper.h"
+#include "vst2/vst2wrapper.h"
 
 #include "base/source/fstring.h"
 #include "public.sdk/source/common/memorystream.h"

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "pluginterfaces/base/ibstream.h"
+#include "framework/statestream.h"
 
 #include <cstdint>
 #include <vector>
 
 class CPlugIn;
 
-namespace Steinberg::Vst::Duzi2ZAZ3
-{
-
-// The component state a host saves with its project. Little-endian, fields
-// in this order and only ever appended to:
+// The state a host saves with its project, the same bytes in every plug-in
+// format. Little-endian, fields in this order and only ever appended to:
 //   uint64 version (1; any non-zero version carries the joystick)
 //   one entry per control in list order, by value type: int32 (IntValue),
 //     float32 (FloatValue), float64 (DoubleValue), uint32 (EnumValue),
@@ -35,22 +32,22 @@ struct ComponentState
     bool hasJoystick = false;
     float joystickX = 0.0f;
     float joystickY = 0.0f;
-    // 0 (none) when the stream has no zoom.
+    // As stored, 0 (none) when the stream has none; the editor limits it.
     float editorZoom = 0.0f;
+
+    // Sets the effect's controls and joystick to the state (bypass is the
+    // format adapter's).
+    void applyTo(CPlugIn& effect) const;
 };
 
-// Writes the effect's current state; false when the stream takes less than a
+// Writes the effect's current state; false when the sink takes less than a
 // whole field (what was written stays written).
-bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass, float editorZoom);
+bool writeComponentState(StateSink& sink, const CPlugIn& effect, bool bypass, float editorZoom);
 
-// Reads a whole stream for `effect`'s control list without touching the
-// effect. False when the stream ends before its last field (an appended
-// control's entry may be missing altogether, but not cut). Values from the
-// stream are not trusted: a value outside its control's range is limited to
-// it (an enum to an existing item), a NaN becomes the control's default, and
-// the joystick is limited to -1..1 (NaN to the centre), the editor zoom to
-// 1..3 (anything not above 0, NaN included, to none). A stream cut inside a
-// field is refused.
-bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState& state);
-
-} // namespace Steinberg::Vst::Duzi2ZAZ3
+// Reads a whole state for `effect`'s control list without touching the
+// effect. False when the source ends before its last field (the trailing
+// fields may be missing altogether, but not cut). Values from the source are
+// not trusted: a value outside its control's range is limited to it (an enum
+// to an existing item), a NaN becomes the control's default, and the
+// joystick is limited to -1..1 (NaN to the centre).
+bool readComponentState(StateSource& source, const CPlugIn& effect, ComponentState& state);

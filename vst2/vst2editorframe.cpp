@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // This project's own compact version of the editor frame a VST 2 host offers a VST 3 view through the wrapper.
-#include "vst3/sdk/vst2editorframe.h"
+#include "vst2/vst2editorframe.h"
 
 #include <poll.h>
 

@@ -1,22 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "vst3/componentstate.h"
+#include "framework/componentstate.h"
 
-#include "editor/editorzoom.h"
 #include "framework/plugin.h"
-
-#include "base/source/fstreamer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-namespace Steinberg::Vst::Duzi2ZAZ3
-{
-
 namespace
 {
 
-constexpr uint64 kStateVersion = 1;
+constexpr uint64_t kStateVersion = 1;
 
 float limitToControl(double value, const ControlDescriptor& control)
 {
@@ -29,18 +23,18 @@ float limitToControl(double value, const ControlDescriptor& control)
 
 // Whole-number entries: the value truncated toward zero, limited to what the
 // entry can hold so the conversion is always defined.
-int32 intEntry(float value)
+int32_t intEntry(float value)
 {
     if (std::isnan(value))
         return 0;
-    return static_cast<int32>(std::clamp(value, -2147483648.0f, 2147483520.0f));
+    return static_cast<int32_t>(std::clamp(value, -2147483648.0f, 2147483520.0f));
 }
 
-uint32 enumEntry(float value)
+uint32_t enumEntry(float value)
 {
     if (!(value > 0.0f))
         return 0;
-    return static_cast<uint32>(std::min(value, 4294967040.0f));
+    return static_cast<uint32_t>(std::min(value, 4294967040.0f));
 }
 
 float limitJoystick(float coordinate)
@@ -49,7 +43,7 @@ float limitJoystick(float coordinate)
 }
 
 // Bytes an entry of this value type takes in the stream.
-int32 entrySize(const ControlDescriptor& control)
+size_t entrySize(const ControlDescriptor& control)
 {
     switch (control.valueType)
     {
@@ -64,7 +58,7 @@ int32 entrySize(const ControlDescriptor& control)
     }
 }
 
-bool writeEntry(IBStreamer& out, const ControlDescriptor& control, float value)
+bool writeEntry(LittleEndianWriter& out, const ControlDescriptor& control, float value)
 {
     switch (control.valueType)
     {
@@ -82,13 +76,13 @@ bool writeEntry(IBStreamer& out, const ControlDescriptor& control, float value)
 }
 
 // False when the stream ends inside the entry.
-bool readEntry(IBStreamer& in, const ControlDescriptor& control, double& value)
+bool readEntry(LittleEndianReader& in, const ControlDescriptor& control, double& value)
 {
     switch (control.valueType)
     {
     case IntValue:
     {
-        int32 entry = 0;
+        int32_t entry = 0;
         if (!in.readInt32(entry))
             return false;
         value = entry;
@@ -106,7 +100,7 @@ bool readEntry(IBStreamer& in, const ControlDescriptor& control, double& value)
         return in.readDouble(value);
     case EnumValue:
     {
-        uint32 entry = 0;
+        uint32_t entry = 0;
         if (!in.readInt32u(entry))
             return false;
         value = entry;
@@ -120,14 +114,14 @@ bool readEntry(IBStreamer& in, const ControlDescriptor& control, double& value)
 // The little-endian entry in `bytes` (entrySize of them) as a plain value.
 double decodeEntry(const unsigned char* bytes, const ControlDescriptor& control)
 {
-    uint64 bits = 0;
-    for (int32 k = entrySize(control) - 1; k >= 0; --k)
+    uint64_t bits = 0;
+    for (size_t k = entrySize(control); k-- > 0;)
         bits = bits << 8 | bytes[k];
-    const uint32 low = static_cast<uint32>(bits);
+    const uint32_t low = static_cast<uint32_t>(bits);
     switch (control.valueType)
     {
     case IntValue:
-        return std::bit_cast<int32>(low);
+        return std::bit_cast<int32_t>(low);
     case FloatValue:
         return std::bit_cast<float>(low);
     case DoubleValue:
@@ -137,12 +131,13 @@ double decodeEntry(const unsigned char* bytes, const ControlDescriptor& control)
     }
 }
 
-// ---- The appended controls, after the joystick -----------------------------
-// One entry each, in list order. A stream from before a control existed ends
-// before its entry: the control then takes its default. A stream that ends
-// inside an entry is refused like any other cut stream.
+// ---- Trailing fields, after the joystick -------------------------------------
+// Each is missing from streams written before it existed. Such a stream ends
+// before the field, which then keeps its default; a stream that ends inside
+// a field is refused like any other cut stream.
 
-bool writeAppendedControls(IBStreamer& out, const CPlugIn& effect)
+// One entry per appended control, in list order.
+bool writeAppendedControls(LittleEndianWriter& out, const CPlugIn& effect)
 {
     for (uint32_t position = effect.firstAppendedControl; position < effect.getControlCount();
          ++position)
@@ -155,24 +150,22 @@ bool writeAppendedControls(IBStreamer& out, const CPlugIn& effect)
     return true;
 }
 
-bool readAppendedControls(IBStreamer& in, const CPlugIn& effect, ComponentState& state)
+bool readAppendedControls(LittleEndianReader& in, const CPlugIn& effect, ComponentState& state)
 {
     bool ended = false;
     for (uint32_t position = effect.firstAppendedControl; position < effect.getControlCount();
          ++position)
     {
         const ControlDescriptor* control = effect.getControl(static_cast<int32_t>(position));
-        const int32 size = control != nullptr ? entrySize(*control) : 0;
+        const size_t size = control != nullptr ? entrySize(*control) : 0;
         if (size == 0)
             continue;
         double value = control->defaultValue;
         if (!ended)
         {
-            // Read raw: only the count of bytes read tells an ended stream
-            // (none) from a cut one (some).
             unsigned char bytes[8] = {};
-            const TSize got = in.readRaw(bytes, size);
-            ended = got <= 0;
+            const size_t got = in.readRaw(bytes, size);
+            ended = got == 0;
             if (!ended && got < size)
                 return false;
             if (!ended)
@@ -184,33 +177,42 @@ bool readAppendedControls(IBStreamer& in, const CPlugIn& effect, ComponentState&
     return true;
 }
 
-// The editor zoom trails the appended controls; older streams end before it, which
-// leaves none. A stream that stops inside it is cut, and refused.
-bool readEditorZoom(IBStreamer& in, ComponentState& state)
+// The editor zoom trails the appended controls.
+bool readEditorZoom(LittleEndianReader& in, ComponentState& state)
 {
     unsigned char bytes[4] = {};
-    const TSize got = in.readRaw(bytes, sizeof bytes);
-    if (got <= 0)
+    const size_t got = in.readRaw(bytes, sizeof bytes);
+    if (got == 0)
         return true;
     if (got != sizeof bytes)
         return false;
-    const uint32 bits =
-        uint32(bytes[0]) | uint32(bytes[1]) << 8 | uint32(bytes[2]) << 16 | uint32(bytes[3]) << 24;
-    state.editorZoom = EditorZoomSetting::limit(std::bit_cast<float>(bits));
+    const uint32_t bits = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                          uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    state.editorZoom = std::bit_cast<float>(bits);
     return true;
 }
 
 } // namespace
 
-bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass, float editorZoom)
+void ComponentState::applyTo(CPlugIn& effect) const
 {
-    if (stream == nullptr)
-        return false;
-    IBStreamer out(stream, kLittleEndian);
+    for (size_t position = 0; position < values.size(); ++position)
+        if (present[position])
+            effect.setPlain(static_cast<int32_t>(position), values[position]);
+    if (hasJoystick)
+    {
+        effect.setJoystickX(joystickX, true);
+        effect.setJoystickY(joystickY, true);
+    }
+}
+
+bool writeComponentState(StateSink& sink, const CPlugIn& effect, bool bypass, float editorZoom)
+{
+    LittleEndianWriter out(sink);
     if (!out.writeInt64u(kStateVersion))
         return false;
-    const int32 count = static_cast<int32>(effect.getControlCount());
-    for (int32 position = 0; position < count; ++position)
+    const int32_t count = static_cast<int32_t>(effect.getControlCount());
+    for (int32_t position = 0; position < count; ++position)
     {
         const ControlDescriptor* control = effect.getControl(position);
         if (control == nullptr || effect.isAppendedControl(static_cast<uint32_t>(position)))
@@ -221,23 +223,20 @@ bool writeComponentState(IBStream* stream, const CPlugIn& effect, bool bypass, f
     if (!out.writeInt16(bypass ? 1 : 0) || !out.writeFloat(effect.getJoystickX()) ||
         !out.writeFloat(effect.getJoystickY()))
         return false;
-    // Trailing fields, each read back only when the stream holds it.
     return writeAppendedControls(out, effect) && out.writeFloat(editorZoom);
 }
 
-bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState& state)
+bool readComponentState(StateSource& source, const CPlugIn& effect, ComponentState& state)
 {
-    if (stream == nullptr)
-        return false;
-    IBStreamer in(stream, kLittleEndian);
-    uint64 version = 0;
+    LittleEndianReader in(source);
+    uint64_t version = 0;
     if (!in.readInt64u(version))
         return false;
 
-    const int32 count = static_cast<int32>(effect.getControlCount());
+    const int32_t count = static_cast<int32_t>(effect.getControlCount());
     state.values.assign(static_cast<size_t>(count), 0.0f);
     state.present.assign(static_cast<size_t>(count), 0);
-    for (int32 position = 0; position < count; ++position)
+    for (int32_t position = 0; position < count; ++position)
     {
         const ControlDescriptor* control = effect.getControl(position);
         if (control == nullptr || effect.isAppendedControl(static_cast<uint32_t>(position)))
@@ -251,7 +250,7 @@ bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState&
         state.present[static_cast<size_t>(position)] = 1;
     }
 
-    int16 bypass = 0;
+    int16_t bypass = 0;
     if (!in.readInt16(bypass))
         return false;
     state.bypass = bypass != 0;
@@ -265,5 +264,3 @@ bool readComponentState(IBStream* stream, const CPlugIn& effect, ComponentState&
     }
     return readAppendedControls(in, effect, state) && readEditorZoom(in, state);
 }
-
-} // namespace Steinberg::Vst::Duzi2ZAZ3
