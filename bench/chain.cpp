@@ -4,8 +4,10 @@
 // non-zero taps of the same designs, the same gate, clipping stages and
 // gains between the filters), and the cost of a program change.
 //
-// Compare the x_realtime counters of BM_OrvexChain and BM_ZitaChain of one
-// run: this machine is shared, so only figures taken together are fair.
+// Compare the x_realtime counters of BM_OrvexChainRuns and BM_ZitaChain of
+// one run: this machine is shared, so only figures taken together are fair.
+// BM_OrvexChain is the same effect driven frame by frame, as while controls
+// move.
 // BM_DelayedOrvexChain is the same effect with its filters 127 samples late
 // each (no direct head), for what being in time costs.
 #include "dsp/circuitfilter.h"
@@ -93,6 +95,44 @@ void BM_DelayedOrvexChain(benchmark::State& state)
     runChain<DelayedQuarnel>(state);
 }
 BENCHMARK(BM_DelayedOrvexChain)->Arg(kRate)->Unit(benchmark::kMillisecond);
+
+// The in-time chain as the plug-in runs it while no control moves: host
+// blocks of kBlock frames (zita's partition), each one steady run, stage by
+// stage. The input is the argument's: 0 noise throughout, 1 a loud burst
+// over the first tenth and silence after it, where the filters' tails decay
+// towards the denormal range.
+void BM_OrvexChainRuns(benchmark::State& state)
+{
+    const auto rate = static_cast<int32_t>(state.range(0));
+    CQuarnel effect;
+    start(effect, rate);
+    std::vector<float> left = noise(kFrames, 1);
+    std::vector<float> right = noise(kFrames, 2);
+    if (state.range(1) == 1)
+        for (int n = kFrames / 10; n < kFrames; ++n)
+            left[n] = right[n] = 0.0f;
+    std::vector<float> outLeft(kFrames);
+    std::vector<float> outRight(kFrames);
+    ScopedDenormalGuard guard;
+    float sum = 0.0f;
+    for (auto _ : state)
+    {
+        for (int n = 0; n + kBlock <= kFrames; n += kBlock)
+        {
+            const float* in[2] = {&left[n], &right[n]};
+            float* out[2] = {&outLeft[n], &outRight[n]};
+            effect.processSteadyRun(in, out, 2, 2, kBlock);
+        }
+        sum += outLeft[kFrames / 2] + outRight[kFrames - 1];
+    }
+    benchmark::DoNotOptimize(sum);
+    reportRealTime(state, rate);
+}
+BENCHMARK(BM_OrvexChainRuns)
+    ->Args({kRate, 0})
+    ->Args({96000, 0})
+    ->Args({kRate, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The first 1024 taps (all the non-zero ones) of each stage at the effect's
 // default controls, in chain order.

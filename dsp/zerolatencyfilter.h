@@ -85,6 +85,13 @@ public:
     }
     double getOutput() const { return headOutput + tail.getOutput(); }
 
+    // The same over a run: output[m] is what getOutput() gives after
+    // pushSample(input[m]), m = 0 .. count - 1, to rounding. The head is one
+    // FIR over the run, vectorised across outputs. Runs and single samples
+    // mix freely; taps changed between them are handed over as for single
+    // samples. input and output may be the same array.
+    void processBlock(const double* input, double* output, int32_t count);
+
     // As CCircuitFilter's, over all taps.
     void setDecay(double rate, int32_t fs);
     void setOutputScale(double scale);
@@ -142,10 +149,19 @@ private:
     // What earlier inputs owe output t under head taps changed since, at
     // t mod historyLength.
     std::vector<double> correction;
-    // The head taps in order, and old minus new ones of a change.
+    // Outputs ahead that processBlock must still look up corrections for;
+    // pushSample takes each as it comes.
+    int32_t correctionsDue = 0;
+    // The head taps in order, zeros after them up to historyLength, and old
+    // minus new ones of a change.
     std::vector<double> headTaps;
     std::vector<double> tapChange;
     double headOutput = 0.0;
+    // processBlock's working line: the last historyLength inputs before the
+    // run, then the run (at most kRunLength) and room for the vector tail;
+    // and the head's outputs over the run.
+    std::vector<double> runLine;
+    std::vector<double> runHead;
     std::vector<double> headWindow;
     double outputScale = 1.0;
 };

@@ -3,6 +3,7 @@
 
 #include "framework/imidieventlist.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -29,6 +30,35 @@ double through(CGateDetector& gate, double x)
 {
     gate.process(x);
     return gate.getOutput();
+}
+
+// The same stages over a run of both channels, in place: run c through
+// channel c's stage. Stages that carry state from sample to sample take
+// both channels in one loop, so the two chains of dependent steps overlap.
+void throughRun(CZeroLatencyFilter& left, CZeroLatencyFilter& right, double* const s[2],
+                int32_t count)
+{
+    left.processBlock(s[0], s[0], count);
+    right.processBlock(s[1], s[1], count);
+}
+
+void throughRun(QualityClipStage& left, QualityClipStage& right, double* const s[2], int32_t count,
+                float gain)
+{
+    for (int32_t m = 0; m < count; ++m)
+    {
+        s[0][m] = through(left, s[0][m] * gain);
+        s[1][m] = through(right, s[1][m] * gain);
+    }
+}
+
+void throughRun(CGateDetector& left, CGateDetector& right, double* const s[2], int32_t count)
+{
+    for (int32_t m = 0; m < count; ++m)
+    {
+        s[0][m] = through(left, s[0][m]);
+        s[1][m] = through(right, s[1][m]);
+    }
 }
 
 } // namespace
@@ -89,6 +119,58 @@ double CQuarnel::runChain(Channel& channel, float x)
     // Volume pot with its output coupling capacitors,
     // H(s) = V Ca Cb Ra Rb s^2 / (Ca Cb Ra Rb s^2 + ((Ca + Cb) Ra + Ca Rb) s + 1).
     return through(channel.volumeFilter, s);
+}
+
+void CQuarnel::runChains(const float* const x[2], double* const s[2], int32_t count)
+{
+    // The stages and their order are those of the single-sample chain above.
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t m = 0; m < count; ++m)
+        {
+            const float in = x[c] != nullptr ? x[c][m] : 0.0f;
+            s[c][m] = std::fabs(in) < kSilence ? 0.0 : static_cast<double>(in * m_fTrim);
+            s[c][m] *= stageGain1;
+        }
+    Channel& l = channels[0];
+    Channel& r = channels[1];
+    if (m_fNG2Threshold > kGateOffDb)
+        throughRun(l.gate, r.gate, s, count);
+    throughRun(l.inFilter, r.inFilter, s, count);
+    throughRun(l.clip[0], r.clip[0], s, count, 1.0f);
+    throughRun(l.gsFilter, r.gsFilter, s, count);
+    throughRun(l.clip[1], r.clip[1], s, count, stageGain2);
+    throughRun(l.isdFilterA, r.isdFilterA, s, count);
+    throughRun(l.clip[2], r.clip[2], s, count, stageGain3);
+    throughRun(l.isdFilterB, r.isdFilterB, s, count);
+    throughRun(l.clip[3], r.clip[3], s, count, stageGain4);
+    throughRun(l.toneStack, r.toneStack, s, count);
+    throughRun(l.volumeFilter, r.volumeFilter, s, count);
+}
+
+bool CQuarnel::processSteadyRun(const float* const* inputs, float* const* outputs,
+                                uint32_t inputChannels, uint32_t outputChannels, uint32_t frames)
+{
+    // The inputs each channel's chain takes, as processFrame chooses them.
+    const float* left = inputChannels > 0 ? inputs[0] : nullptr;
+    const float* right = inputChannels > 1 ? inputs[1] : nullptr;
+    const float* chosen = m_uLeftRight == 1 && inputChannels > 1 ? right : left;
+    const bool monoMode = m_uStereoMono == 1;
+    const float* sources[2] = {monoMode ? chosen : left, monoMode ? chosen : right};
+
+    double runs[2][kRunLength];
+    double* const s[2] = {runs[0], runs[1]};
+    for (uint32_t start = 0; start < frames; start += kRunLength)
+    {
+        const auto count = static_cast<int32_t>(std::min<uint32_t>(kRunLength, frames - start));
+        const float* x[2];
+        for (uint32_t c = 0; c < 2; ++c)
+            x[c] = sources[c] != nullptr ? sources[c] + start : nullptr;
+        runChains(x, s, count);
+        for (uint32_t c = 0; c < 2 && c < outputChannels; ++c)
+            for (int32_t m = 0; m < count; ++m)
+                outputs[c][start + static_cast<uint32_t>(m)] = static_cast<float>(s[c][m]);
+    }
+    return true;
 }
 
 bool CQuarnel::processFrame(const float* inputFrame, float* outputFrame, uint32_t inputChannels,

@@ -52,6 +52,11 @@ public:
                         uint32_t frames) override;
     bool processSampleRun(const float* input, float* output, uint32_t inputChannels,
                           uint32_t outputChannels, uint32_t frames) override;
+    // The chain stage by stage over the run: each filter over the whole run
+    // at once, each clipping stage a loop over it. The same output as
+    // processFrame, to rounding, when the controls hold still.
+    bool processSteadyRun(const float* const* inputs, float* const* outputs, uint32_t inputChannels,
+                          uint32_t outputChannels, uint32_t frames) override;
 
 protected:
     // The chain with every circuit filter built with the given timing.
@@ -110,6 +115,10 @@ protected:
 
     // One input sample through one channel's chain.
     double runChain(Channel& channel, float x);
+    // The same for a run of count <= kRunLength inputs of each channel
+    // (silence for null) into s, stage by stage.
+    static constexpr int32_t kRunLength = 128;
+    void runChains(const float* const x[2], double* const s[2], int32_t count);
 
     // Each rule applied to both channels, from the current controls and
     // sampleRate.

@@ -82,12 +82,18 @@ void moveSmoothable(ControlDescriptor& descriptor, T& variable, Plain plain, boo
         restSmoother(descriptor, static_cast<float>(plain));
 }
 
+// The next value of a one-pole smoother towards `target`.
+template <typename T> T smoothedStep(float target, T coef, T coefRest, T state)
+{
+    return static_cast<T>(target) * coefRest + state * coef;
+}
+
 // One step of a one-pole smoother towards `target`, in the precision of the
 // variable it drives; true when the value moved.
 template <typename T>
 bool stepSmoother(float target, T coef, T coefRest, T& state, T& last, T& variable)
 {
-    const T s = static_cast<T>(target) * coefRest + state * coef;
+    const T s = smoothedStep(target, coef, coefRest, state);
     state = s;
     if (s != last)
     {
@@ -500,6 +506,37 @@ void CPlugIn::smoothControls()
         stepJoystickAxis(joystickY);
     if (stepX || stepY)
         reportJoystick();
+}
+
+bool CPlugIn::controlsSteady() const
+{
+    for (const ControlDescriptor* descriptor : queuedControls)
+        if (descriptor->updateQueue != nullptr)
+            return false;
+    // A smoother is at rest when its next step lands where it is and its
+    // variable already holds the target: stepping it then changes nothing.
+    for (const ControlDescriptor* descriptor : smoothedControls)
+    {
+        if (!hasLiveSmoothedVariable(*descriptor))
+            continue;
+        const ControlDescriptor& d = *descriptor;
+        const bool atRest = d.valueType == FloatValue
+                                ? smoothedStep(d.smoothTarget, d.smoothCoef, d.smoothCoefRest,
+                                               d.smoothState) == d.smoothLast &&
+                                      *d.floatVariable == d.smoothTarget
+                                : smoothedStep(d.smoothTarget, d.smoothCoefD, d.smoothCoefRestD,
+                                               d.smoothStateD) == d.smoothLastD &&
+                                      *d.doubleVariable == static_cast<double>(d.smoothTarget);
+        if (!atRest)
+            return false;
+    }
+    // A smoothing joystick reports every frame.
+    return !joystickX.smoothEnabled && !joystickY.smoothEnabled;
+}
+
+bool CPlugIn::processSteadyRun(const float* const*, float* const*, uint32_t, uint32_t, uint32_t)
+{
+    return false;
 }
 
 void CPlugIn::stepJoystickAxis(ControlDescriptor& axis)

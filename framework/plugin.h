@@ -80,6 +80,14 @@ public:
                                   uint32_t outputChannels, uint32_t frames);
     virtual bool processBuffers(float** inputs, float** outputs, uint32_t channels,
                                 uint32_t frames);
+    // A run of frames in separate channel buffers, giving what processFrame
+    // gives frame by frame. Only for runs over which controlsSteady() holds
+    // and no MIDI operation is due; the effect may then process the run
+    // stage by stage. False, having done nothing, when the effect has no such
+    // path: the caller then goes frame by frame. After a run the host
+    // integration sends kHostTiming once, advanced by the run's length.
+    virtual bool processSteadyRun(const float* const* inputs, float* const* outputs,
+                                  uint32_t inputChannels, uint32_t outputChannels, uint32_t frames);
     virtual bool midiNoteOn(uint32_t channel, uint32_t note, uint32_t velocity);
     virtual bool midiNoteOff(uint32_t channel, uint32_t note, uint32_t velocity, bool allNotesOff);
     virtual bool midiModWheel(uint32_t channel, uint32_t value);
@@ -124,6 +132,11 @@ public:
     // Steps every smoothing control (and the joystick when it smooths). The
     // controls that smooth are the ones found by the last prepare.
     void smoothControls();
+
+    // True when applyUpdateQueues and smoothControls would change nothing
+    // and report nothing, however many frames they ran for: no update queue
+    // bound, every smoother landed, the joystick not smoothing.
+    bool controlsSteady() const;
 
     // Coordinates in -1..1.
     void setJoystickX(float x, bool rotate);

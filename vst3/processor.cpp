@@ -305,6 +305,7 @@ void Processor::allocateBlockBuffers(int32 maxBlockSize)
     {
         silentInput[channel].assign(length, 0.0f);
         discardOutput[channel].assign(length, 0.0f);
+        runInput[channel].assign(length, 0.0f);
     }
 }
 

@@ -203,6 +203,9 @@ private:
     void playDry(ProcessData& data, int32 channels);
     void processFrames(ProcessData& data, int32 channels, HostInfoBlock& info, bool hasContext);
     void processWholeBuffers(ProcessData& data, int32 channels);
+    // Frames from .. to - 1 as steady runs of the effect; false, having done
+    // nothing, when the effect has none. Every output channel must be there.
+    bool processSteadyRun(ProcessData& data, int32 channels, int32 from, int32 to);
     // Silence in every output channel the host passed.
     static void writeSilence(ProcessData& data);
     void reportMeters(IParameterChanges* outputChanges, bool zero);
@@ -243,6 +246,8 @@ private:
     // processed in pieces).
     std::vector<float> silentInput[kMaxChannels];
     std::vector<float> discardOutput[kMaxChannels];
+    // The input of a steady run, read from the host's buffers as frames are.
+    std::vector<float> runInput[kMaxChannels];
     // Parameter changes of blocks played while the effect was taken;
     // capacity fixed at initialize.
     std::vector<std::pair<ParamID, ParamValue>> deferredChanges;

@@ -125,8 +125,7 @@ try
 
     SpeakerArrangement arrangement = 0;
     getBusArrangement(kOutput, 0, arrangement);
-    const int32 channels =
-        std::min<int32>(SpeakerArr::getChannelCount(arrangement), kMaxChannels);
+    const int32 channels = std::min<int32>(SpeakerArr::getChannelCount(arrangement), kMaxChannels);
     // Without input buffers the effect runs on silence, so its tail plays
     // out instead of the host's output buffers keeping what they held.
     const bool hasAudio = data.numOutputs > 0 && data.outputs != nullptr;
@@ -402,6 +401,13 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
     bool hasEvent =
         events != nullptr && events->getEventCount() > 0 && events->getEvent(0, event) == kResultOk;
 
+    // Stretches in which no control moves and no event is due go to the
+    // effect as one run, which it may process stage by stage; that needs
+    // every output buffer and no side-chain frames.
+    bool runs = !sidechain && channels > 0 && !runInput[0].empty();
+    for (int32 c = 0; c < channels; ++c)
+        runs = runs && output.channel[c] != nullptr;
+
     float inputFrame[kMaxChannels] = {};
     float outputFrame[kMaxChannels] = {};
     float sideFrame[kMaxChannels] = {};
@@ -424,6 +430,18 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
             handleEvent(event);
             hasEvent = events->getEvent(++eventIndex, event) == kResultOk;
         }
+        const int32 runEnd =
+            hasEvent ? std::min(event.sampleOffset, data.numSamples) : data.numSamples;
+        if (runs && runEnd - frame > 1 && effect->controlsSteady() &&
+            processSteadyRun(data, channels, frame, runEnd))
+        {
+            info.samplePosition += static_cast<uint64_t>(runEnd - frame);
+            if (effect->sampleRate > 0)
+                info.seconds = static_cast<double>(info.samplePosition) / effect->sampleRate;
+            sendTiming(hasContext ? &info : nullptr);
+            frame = runEnd - 1;
+            continue;
+        }
         if (!effect->outputOnly)
             for (int32 c = 0; c < channels; ++c)
                 inputFrame[c] = input.read(c, frame);
@@ -439,6 +457,35 @@ void Processor::processFrames(ProcessData& data, int32 channels, HostInfoBlock& 
             info.seconds = static_cast<double>(info.samplePosition) / effect->sampleRate;
         sendTiming(hasContext ? &info : nullptr);
     }
+}
+
+bool Processor::processSteadyRun(ProcessData& data, int32 channels, int32 from, int32 to)
+{
+    const BusChannels input(data, true, 0);
+    const BusChannels output(data, false, 0);
+    // The input goes through runInput, read as frame by frame (what is no
+    // audio as silence), in pieces no longer than that buffer.
+    const auto piece = static_cast<int32>(runInput[0].size());
+    for (int32 start = from; start < to; start += piece)
+    {
+        const int32 length = std::min(piece, to - start);
+        const float* in[kMaxChannels] = {};
+        float* out[kMaxChannels] = {};
+        for (int32 c = 0; c < channels; ++c)
+        {
+            for (int32 n = 0; n < length; ++n)
+                runInput[c][static_cast<size_t>(n)] =
+                    effect->outputOnly ? 0.0f : input.read(c, start + n);
+            in[c] = runInput[c].data();
+            out[c] = output.channel[c] + start;
+        }
+        // Only the first piece can find the effect without a run path.
+        if (!effect->processSteadyRun(in, out, static_cast<uint32_t>(channels),
+                                      static_cast<uint32_t>(channels),
+                                      static_cast<uint32_t>(length)))
+            return false;
+    }
+    return true;
 }
 
 void Processor::processWholeBuffers(ProcessData& data, int32 channels)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -223,4 +224,84 @@ TEST(ZeroLatencyFilter, HeadTapChangesMeetNewInputsOnly)
         filter.pushSample(in);
         ASSERT_NEAR(filter.getOutput(), head + tail.getOutput(), 1e-12 * bound) << "sample " << t;
     }
+}
+
+// Runs of random length (single samples through pushSample, short runs, runs
+// longer than processBlock forms at once, in place and not) against a twin
+// fed sample by sample, with re-designs between runs, some of them inside
+// the head's hand-over of the one before: the outputs agree at every sample.
+TEST(ZeroLatencyFilter, RunsEqualSampleBySample)
+{
+    std::mt19937 random(21);
+    std::uniform_int_distribution<int32_t> runLength(1, 300);
+    const std::vector<double> x = noise(9000, 14);
+    for (const Design& design : designs())
+        for (Timing timing : {Timing::InTime, Timing::Delayed})
+        {
+            std::unique_ptr<Filter> runs = design.make(timing);
+            std::unique_ptr<Filter> samples = design.make(timing);
+            const std::function<void(Filter&)> changes[] = {
+                [](Filter& f) { f.setDecay(0.0, kFs); },
+                design.redesign,
+                [](Filter& f) { f.setOutputScale(0.6); },
+                [](Filter& f) { f.setDecay(2000.0, kFs); },
+            };
+            for (Filter* f : {runs.get(), samples.get()})
+                changes[0](*f);
+            // The loudest design bounds the rounding.
+            double bound = 0.0;
+            auto measure = [&]
+            {
+                double sum = 0.0;
+                for (int32_t i = 0; i < kN; ++i)
+                    sum += std::fabs(runs->getTap(i));
+                bound = std::max(bound, sum);
+            };
+            measure();
+
+            // Each change comes at the first run start past its mark.
+            const size_t marks[] = {0, 1500, 1510, 4000};
+            size_t changedAt[std::size(changes)] = {};
+            std::vector<double> out(x.size());
+            std::vector<double> inPlace(x);
+            size_t nextChange = 1;
+            for (size_t start = 0; start < x.size();)
+            {
+                const size_t length =
+                    std::min(x.size() - start, static_cast<size_t>(runLength(random)));
+                if (nextChange < std::size(changes) && start > marks[nextChange])
+                {
+                    changes[nextChange](*runs);
+                    changedAt[nextChange++] = start;
+                    measure();
+                }
+                if (length == 1 && start % 2 == 0)
+                {
+                    runs->pushSample(x[start]);
+                    out[start] = runs->getOutput();
+                }
+                else if (start % 3 == 0)
+                {
+                    runs->processBlock(&inPlace[start], &inPlace[start],
+                                       static_cast<int32_t>(length));
+                    std::copy_n(&inPlace[start], length, &out[start]);
+                }
+                else
+                {
+                    runs->processBlock(&x[start], &out[start], static_cast<int32_t>(length));
+                }
+                start += length;
+            }
+            ASSERT_EQ(nextChange, std::size(changes));
+            nextChange = 1;
+            for (size_t t = 0; t < x.size(); ++t)
+            {
+                if (nextChange < std::size(changes) && changedAt[nextChange] == t)
+                    changes[nextChange++](*samples);
+                samples->pushSample(x[t]);
+                ASSERT_NEAR(out[t], samples->getOutput(), 1e-12 * bound)
+                    << design.name << (timing == Timing::InTime ? " in time" : " delayed")
+                    << ", sample " << t;
+            }
+        }
 }

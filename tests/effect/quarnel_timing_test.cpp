@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The in-time chain against the chain built on the partitioned engine alone,
 // which delays by 762 samples: run side by side, the in-time output must be
-// the delayed one moved 762 samples earlier.
+// the delayed one moved 762 samples earlier, frame by frame and in steady
+// runs alike.
 #include "effect/quarnel.h"
 
 #include "tests/uniformnoise.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,42 @@ void process(CQuarnel& chain, const Frames& input, Frames& output, size_t from, 
 {
     for (size_t n = from; n < to; ++n)
         chain.processFrame(&input[2 * n], &output[2 * n], 2, 2);
+}
+
+// As the host integration drives the effect: host blocks of random length;
+// in each, frame by frame while the controls move, then the rest as one
+// steady run. Returns the frames that went through steady runs.
+size_t processInRuns(CQuarnel& chain, const Frames& input, Frames& output, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> blockLength(1, 700);
+    std::vector<float> in[2];
+    std::vector<float> out[2];
+    size_t steady = 0;
+    const size_t frames = input.size() / 2;
+    for (size_t start = 0; start < frames;)
+    {
+        const size_t end = std::min(frames, start + blockLength(random));
+        size_t n = start;
+        for (; n < end && !chain.controlsSteady(); ++n)
+            chain.processFrame(&input[2 * n], &output[2 * n], 2, 2);
+        for (size_t c = 0; c < 2; ++c)
+        {
+            in[c].resize(end - n);
+            out[c].resize(end - n);
+            for (size_t m = n; m < end; ++m)
+                in[c][m - n] = input[2 * m + c];
+        }
+        const float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        EXPECT_TRUE(chain.processSteadyRun(inputs, outputs, 2, 2, static_cast<uint32_t>(end - n)));
+        for (size_t m = n; m < end; ++m)
+            for (size_t c = 0; c < 2; ++c)
+                output[2 * m + c] = out[c][m - n];
+        steady += end - n;
+        start = end;
+    }
+    return steady;
 }
 
 Frames demoRiff()
@@ -116,16 +154,24 @@ TEST(QuarnelTiming, EveryPresetSoundsAsTheDelayedChainMovedEarlier)
             Frames input = signal.input;
             input.resize(input.size() + 2 * kChainDelay, 0.0f);
             Frames inTime(input.size());
+            Frames inRuns(input.size());
             Frames delayed(input.size());
             Chain a(Timing::InTime);
+            Chain runs(Timing::InTime);
             Chain b(Timing::Delayed);
             a.applyPreset(preset);
+            runs.applyPreset(preset);
             b.applyPreset(preset);
             process(a, input, inTime, 0, input.size() / 2);
+            const size_t steady = processInRuns(runs, input, inRuns, static_cast<unsigned>(preset));
             process(b, input, delayed, 0, input.size() / 2);
             const Comparison c = compare(inTime, delayed);
             EXPECT_LE(c.worst, 1e-5) << signal.name << ", preset " << preset;
             EXPECT_GT(c.peak, 1e-3) << signal.name << ", preset " << preset << " is silent";
+            // Stage by stage in runs once the preset's controls have landed.
+            EXPECT_LE(compare(inRuns, delayed).worst, 1e-5)
+                << signal.name << ", preset " << preset << " in runs";
+            EXPECT_GT(steady, input.size() / 2 * 3 / 4) << signal.name << ", preset " << preset;
         }
 }
 
@@ -199,5 +245,31 @@ TEST(QuarnelTiming, SweepsStepNoMoreThanTheDelayedChain)
             EXPECT_LE(inTimeStep, delayedStep * 1.25)
                 << "control " << sweep.id << " to " << sweep.values[k];
         }
+    }
+}
+
+// The anti-aliased clipping stages keep state from sample to sample; in
+// steady runs each is one loop over the run, with the same output as frame
+// by frame.
+TEST(QuarnelTiming, RunsEqualFramesWithEveryQuality)
+{
+    const Frames input = noiseBurst();
+    for (ClipQuality quality : {ClipQuality::Standard, ClipQuality::High, ClipQuality::Ultra})
+    {
+        Chain frames(Timing::InTime);
+        Chain runs(Timing::InTime);
+        for (Chain* chain : {&frames, &runs})
+        {
+            chain->applyPreset(4);
+            chain->setPlain(Quality, static_cast<float>(quality));
+        }
+        Frames byFrame(input.size());
+        Frames byRun(input.size());
+        process(frames, input, byFrame, 0, input.size() / 2);
+        processInRuns(runs, input, byRun, 3);
+        double worst = 0.0;
+        for (size_t i = 0; i < input.size(); ++i)
+            worst = std::max(worst, std::fabs(static_cast<double>(byFrame[i]) - byRun[i]));
+        EXPECT_LE(worst, 1e-5) << "quality " << static_cast<int>(quality);
     }
 }

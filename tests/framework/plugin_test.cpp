@@ -372,6 +372,52 @@ TEST_F(CPlugInSmoothing, DoubleControlsSmoothInDoublePrecision)
     EXPECT_DOUBLE_EQ(effect.fine, 0.5 * (1.0 - a));
 }
 
+// controlsSteady lets a caller skip the per-frame control work: whenever it
+// answers true, a frame's smoothing changes no variable and reports nothing;
+// a glide of either precision answers false until it has landed, then true.
+TEST_F(CPlugInSmoothing, SteadyOnlyWhenAFrameWouldChangeNothing)
+{
+    EXPECT_TRUE(effect.controlsSteady());
+    effect.setNormalized(TestEffect::Level, 0.8f, false);
+    effect.setNormalized(TestEffect::Fine, 0.9f, false);
+    EXPECT_FALSE(effect.controlsSteady());
+    int steadyFrom = -1;
+    for (int frame = 0; frame < 48000 * 5; ++frame)
+    {
+        const bool steady = effect.controlsSteady();
+        const float level = effect.level;
+        const double fine = effect.fine;
+        const size_t notifications = effect.changes.size();
+        effect.smoothControls();
+        if (!steady)
+        {
+            ASSERT_EQ(steadyFrom, -1) << "unsteady again at frame " << frame;
+            continue;
+        }
+        if (steadyFrom < 0)
+            steadyFrom = frame;
+        ASSERT_EQ(effect.level, level) << "frame " << frame;
+        ASSERT_EQ(effect.fine, fine) << "frame " << frame;
+        ASSERT_EQ(effect.changes.size(), notifications) << "frame " << frame;
+    }
+    ASSERT_GT(steadyFrom, 0);
+    EXPECT_EQ(effect.level, 8.0f);
+    EXPECT_EQ(effect.fine, static_cast<double>(effect.getControl(TestEffect::Fine)->smoothTarget));
+}
+
+TEST(CPlugInSteady, BoundQueuesAndASmoothingJoystickAreNeverSteady)
+{
+    TestEffect effect;
+    ScriptedQueue queue({0.5});
+    effect.setUpdateQueue(TestEffect::Mode, &queue);
+    EXPECT_FALSE(effect.controlsSteady());
+    effect.setUpdateQueue(TestEffect::Mode, nullptr);
+    EXPECT_TRUE(effect.controlsSteady());
+    effect.joystickX.smoothEnabled = true;
+    effect.prepare();
+    EXPECT_FALSE(effect.controlsSteady());
+}
+
 TEST(CPlugInUpdateQueues, QueuesApplyTheirValuesImmediatelyFramebyFrame)
 {
     TestEffect effect;

@@ -128,6 +128,71 @@ TEST(HostProcessing, ProcessesAudioThroughTheFuzz)
         EXPECT_GT(energy(channel), 1e-3);
 }
 
+// Where no control moves and no event is due, the effect takes the block as
+// runs, stage by stage. It sounds as the same plug-in fed one frame per call
+// (which never forms a run): across events that split a block, a block
+// whose automation goes frame by frame, and blocks of every length.
+TEST(HostProcessing, RunsSoundAsFrameByFrame)
+{
+    Plugin runs;
+    Plugin frames;
+    runs.activate();
+    frames.activate();
+    const Audio in = noise(2, 3000, 5, 0.3f);
+    Audio outRuns(2);
+    Audio outFrames(2);
+    const size_t bounds[] = {0, 512, 1024, 1300, 1301, 1813, 2325, 2837, 3000};
+    constexpr size_t kAutomated = 512;
+    auto append = [](Audio& to, const Audio& block)
+    {
+        for (size_t c = 0; c < to.size(); ++c)
+            to[c].insert(to[c].end(), block[c].begin(), block[c].end());
+    };
+    auto slice = [&](size_t from, size_t to)
+    {
+        Audio block;
+        for (const auto& channel : in)
+            block.emplace_back(channel.begin() + static_cast<long>(from),
+                               channel.begin() + static_cast<long>(to));
+        return block;
+    };
+    for (size_t b = 0; b + 1 < std::size(bounds); ++b)
+    {
+        EventList events;
+        Event note{};
+        note.type = Event::kNoteOnEvent;
+        note.noteOn.pitch = 64;
+        for (int32 offset : {100, 101, 300})
+        {
+            note.sampleOffset = offset;
+            events.events.push_back(note);
+        }
+        ParameterChanges changes;
+        changes.add(0, 0.9, 0); // Gain
+        BlockExtras extras;
+        extras.events = &events;
+        extras.changes = bounds[b] == kAutomated ? &changes : nullptr;
+        append(outRuns, runs.process(slice(bounds[b], bounds[b + 1]), extras));
+        for (size_t n = bounds[b]; n < bounds[b + 1]; ++n)
+        {
+            BlockExtras one;
+            one.changes = n == kAutomated ? &changes : nullptr;
+            append(outFrames, frames.process(slice(n, n + 1), one));
+        }
+    }
+    double worst = 0.0;
+    double peak = 0.0;
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t n = 0; n < in[0].size(); ++n)
+        {
+            worst =
+                std::max(worst, std::fabs(static_cast<double>(outRuns[c][n]) - outFrames[c][n]));
+            peak = std::max(peak, std::fabs(static_cast<double>(outFrames[c][n])));
+        }
+    EXPECT_LE(worst, 1e-5);
+    EXPECT_GT(peak, 1e-2);
+}
+
 TEST(HostProcessing, BypassPlaysTheInputAsItIs)
 {
     Plugin plugin;

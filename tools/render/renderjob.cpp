@@ -54,6 +54,11 @@ void RenderJob::run()
                          progressShown && inputFrames > kProgressSeconds * rate);
     std::vector<float> input(static_cast<size_t>(kChunkFrames * channels));
     std::vector<float> output(input.size());
+    for (int c = 0; c < 2; ++c)
+    {
+        planarInput[c].assign(kChunkFrames, 0.0f);
+        planarOutput[c].assign(kChunkFrames, 0.0f);
+    }
 
     // Flush denormals while this thread runs the chain: the filters' decaying
     // tails would otherwise slow it down many times over.
@@ -72,6 +77,16 @@ void RenderJob::run()
             // Past the input's end the chain is fed silence to let its tail out.
             std::fill(input.begin() + got * channels, input.end(), 0.0f);
         }
+        // Nothing moves the controls while rendering: once they have landed,
+        // the chunk goes through the effect as one run, stage by stage.
+        if (effect.controlsSteady() && runChunk(input, output, channels))
+        {
+            const long long kept = std::min(kChunkFrames, outputFrames - written);
+            writer.write(output.data(), kept);
+            written += kept;
+            progress.update(written);
+            continue;
+        }
         for (long long n = 0; n < kChunkFrames; ++n)
         {
             float inFrame[2] = {input[static_cast<size_t>(n * channels)],
@@ -88,4 +103,20 @@ void RenderJob::run()
         written += kept;
         progress.update(written);
     }
+}
+
+bool RenderJob::runChunk(const std::vector<float>& input, std::vector<float>& output, int channels)
+{
+    for (int c = 0; c < channels; ++c)
+        for (long long n = 0; n < kChunkFrames; ++n)
+            planarInput[c][static_cast<size_t>(n)] = input[static_cast<size_t>(n * channels + c)];
+    const float* in[2] = {planarInput[0].data(), planarInput[1].data()};
+    float* out[2] = {planarOutput[0].data(), planarOutput[1].data()};
+    if (!effect.processSteadyRun(in, out, static_cast<uint32_t>(channels),
+                                 static_cast<uint32_t>(channels), kChunkFrames))
+        return false;
+    for (int c = 0; c < channels; ++c)
+        for (long long n = 0; n < kChunkFrames; ++n)
+            output[static_cast<size_t>(n * channels + c)] = planarOutput[c][static_cast<size_t>(n)];
+    return true;
 }
