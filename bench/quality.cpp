@@ -37,15 +37,25 @@ void start(CQuarnel& effect, int quality)
     effect.setPlain(QuarnelControl::Quality, static_cast<float>(quality));
 }
 
-float run(CQuarnel& effect, const std::vector<float>& left, const std::vector<float>& right)
+// As the plug-in runs the chain while no control moves: host blocks of 64
+// frames, each one steady run, stage by stage.
+float run(benchmark::State& state, CQuarnel& effect, const std::vector<float>& left,
+          const std::vector<float>& right)
 {
+    constexpr size_t kBlock = 64;
+    float outLeft[kBlock];
+    float outRight[kBlock];
     float sum = 0.0f;
-    for (size_t n = 0; n < left.size(); ++n)
+    for (size_t n = 0; n + kBlock <= left.size(); n += kBlock)
     {
-        const float in[2] = {left[n], right[n]};
-        float out[2];
-        effect.processFrame(in, out, 2, 2);
-        sum += out[0] + out[1];
+        const float* in[2] = {&left[n], &right[n]};
+        float* out[2] = {outLeft, outRight};
+        if (!effect.processSteadyRun(in, out, 2, 2, kBlock))
+        {
+            state.SkipWithError("the effect refused a steady run: its controls still move");
+            return sum;
+        }
+        sum += outLeft[0] + outRight[kBlock - 1];
     }
     return sum;
 }
@@ -66,7 +76,7 @@ void BM_ChainPerQuality(benchmark::State& state)
     ScopedDenormalGuard guard;
     float sum = 0.0f;
     for (auto _ : state)
-        sum += run(effect, left, right);
+        sum += run(state, effect, left, right);
     benchmark::DoNotOptimize(sum);
     reportRealTime(state);
 }
@@ -85,9 +95,9 @@ void BM_SilenceAfterBurst(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        sum += run(effect, burst, burst);
+        sum += run(state, effect, burst, burst);
         state.ResumeTiming();
-        sum += run(effect, silence, silence);
+        sum += run(state, effect, silence, silence);
     }
     benchmark::DoNotOptimize(sum);
     reportRealTime(state);
