@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/editor/xembedhost.h"
+#include "tests/x11input.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -157,35 +158,15 @@ void XEmbedHost::runFor(std::chrono::milliseconds duration)
 
 void XEmbedHost::click(int x, int y)
 {
-    XEvent event{};
-    event.xbutton.display = display;
-    event.xbutton.window = client;
-    event.xbutton.root = DefaultRootWindow(display);
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.button = Button1;
-    event.xbutton.same_screen = True;
-    event.xbutton.type = ButtonPress;
-    XSendEvent(display, client, False, ButtonPressMask, &event);
-    event.xbutton.type = ButtonRelease;
-    event.xbutton.state = Button1Mask;
-    XSendEvent(display, client, False, ButtonReleaseMask, &event);
+    orvex::test::sendButton(display, client, ButtonPress, x, y, 0);
+    orvex::test::sendButton(display, client, ButtonRelease, x, y, Button1Mask);
     XFlush(display);
 }
 
 void XEmbedHost::typeKey(unsigned long keysym, unsigned int state)
 {
-    XEvent event{};
-    event.xkey.display = display;
-    event.xkey.window = client;
-    event.xkey.root = DefaultRootWindow(display);
-    event.xkey.state = state;
-    event.xkey.keycode = XKeysymToKeycode(display, keysym);
-    event.xkey.same_screen = True;
-    event.xkey.type = KeyPress;
-    XSendEvent(display, client, False, KeyPressMask, &event);
-    event.xkey.type = KeyRelease;
-    XSendEvent(display, client, False, KeyReleaseMask, &event);
+    orvex::test::sendKey(display, client, keysym, KeyPress, state);
+    orvex::test::sendKey(display, client, keysym, KeyRelease, state);
     XFlush(display);
 }
 

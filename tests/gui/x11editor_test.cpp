@@ -3,6 +3,7 @@
 // Linux host drives it: through IPlugFrame's run loop, with no thread of its own.
 #include "guitestsupport.h"
 #include "tests/editor/xvfbsession.h"
+#include "tests/x11input.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,6 +20,8 @@ using namespace Steinberg;
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using orvex::test::sendButton;
+using orvex::test::sendMotion;
 
 // A host's run loop: watches the registered descriptors with poll() and
 // fires the registered timers, all on the calling thread. Unlike the editor
@@ -177,35 +180,6 @@ unsigned long pixelRed(Display* display, Window window, int x, int y)
     }
     XDestroyImage(image);
     return red;
-}
-
-void sendButton(Display* display, Window window, int type, int x, int y, unsigned int state)
-{
-    XEvent event{};
-    event.xbutton.type = type;
-    event.xbutton.display = display;
-    event.xbutton.window = window;
-    event.xbutton.root = DefaultRootWindow(display);
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.state = state;
-    event.xbutton.button = Button1;
-    event.xbutton.same_screen = True;
-    XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-}
-
-void sendMotion(Display* display, Window window, int x, int y, unsigned int state)
-{
-    XEvent event{};
-    event.xmotion.type = MotionNotify;
-    event.xmotion.display = display;
-    event.xmotion.window = window;
-    event.xmotion.root = DefaultRootWindow(display);
-    event.xmotion.x = x;
-    event.xmotion.y = y;
-    event.xmotion.state = state;
-    event.xmotion.same_screen = True;
-    XSendEvent(display, window, False, PointerMotionMask, &event);
 }
 
 XWindowAttributes attributesOf(Display* display, Window window)

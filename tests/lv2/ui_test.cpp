@@ -12,6 +12,7 @@
 // Before Xlib, whose macros (None) clash with its names.
 #include <gtest/gtest.h>
 
+#include "tests/x11input.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -39,6 +40,9 @@ namespace
 {
 
 using lv2host::World;
+using orvex::test::sendButton;
+using orvex::test::sendMotion;
+using orvex::test::sendKey;
 
 std::unique_ptr<XvfbSession> xvfb;
 
@@ -74,49 +78,6 @@ std::vector<unsigned long> knobPixels(Display* display, Window window)
             pixels.push_back(XGetPixel(image, x, y));
     XDestroyImage(image);
     return pixels;
-}
-
-void sendButton(Display* display, Window window, int type, int x, int y, unsigned int state,
-                unsigned int button = Button1)
-{
-    XEvent event{};
-    event.xbutton.type = type;
-    event.xbutton.display = display;
-    event.xbutton.window = window;
-    event.xbutton.root = DefaultRootWindow(display);
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.state = state;
-    event.xbutton.button = button;
-    event.xbutton.same_screen = True;
-    XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
-               &event);
-}
-
-void sendMotion(Display* display, Window window, int x, int y)
-{
-    XEvent event{};
-    event.xmotion.type = MotionNotify;
-    event.xmotion.display = display;
-    event.xmotion.window = window;
-    event.xmotion.root = DefaultRootWindow(display);
-    event.xmotion.x = x;
-    event.xmotion.y = y;
-    event.xmotion.state = Button1Mask;
-    event.xmotion.same_screen = True;
-    XSendEvent(display, window, False, PointerMotionMask, &event);
-}
-
-void sendKey(Display* display, Window window, KeySym key)
-{
-    XEvent event{};
-    event.xkey.type = KeyPress;
-    event.xkey.display = display;
-    event.xkey.window = window;
-    event.xkey.root = DefaultRootWindow(display);
-    event.xkey.keycode = XKeysymToKeycode(display, key);
-    event.xkey.same_screen = True;
-    XSendEvent(display, window, False, KeyPressMask, &event);
 }
 
 // Drags with the left button from (x, y) straight up by `distance` pixels.
