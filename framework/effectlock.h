@@ -7,8 +7,9 @@
 
 // Keeps the user-interface thread's work on the effect (program changes,
 // state restores and reads, set-up) from overlapping the audio thread's
-// processing, in every plug-in format. The audio thread only ever tries: when the effect is taken
-// it plays the block without the effect and never waits. The other side
+// processing, in every plug-in format. The audio thread only ever tries:
+// when the effect is taken it plays the block without the effect and never
+// waits. The other side
 // waits, and announces that it does, so that the audio thread leaves the
 // effect free after its current block instead of taking it again and again.
 class EffectLock
@@ -46,6 +47,20 @@ public:
     ~EffectLockGuard() { lock.unlock(); }
     EffectLockGuard(const EffectLockGuard&) = delete;
     EffectLockGuard& operator=(const EffectLockGuard&) = delete;
+
+private:
+    EffectLock& lock;
+};
+
+// Lets go, at the end of a scope, of the effect the audio thread took with
+// tryLockForAudio.
+class AudioLockRelease
+{
+public:
+    explicit AudioLockRelease(EffectLock& lock) : lock(lock) {}
+    ~AudioLockRelease() { lock.unlock(); }
+    AudioLockRelease(const AudioLockRelease&) = delete;
+    AudioLockRelease& operator=(const AudioLockRelease&) = delete;
 
 private:
     EffectLock& lock;

@@ -35,19 +35,6 @@ const LV2_URID_Map* findUridMap(const LV2_Feature* const* features)
     return nullptr;
 }
 
-// Lets go of the effect the audio thread took with tryLockForAudio.
-class AudioLockRelease
-{
-public:
-    explicit AudioLockRelease(EffectLock& lock) : lock(lock) {}
-    ~AudioLockRelease() { lock.unlock(); }
-    AudioLockRelease(const AudioLockRelease&) = delete;
-    AudioLockRelease& operator=(const AudioLockRelease&) = delete;
-
-private:
-    EffectLock& lock;
-};
-
 } // namespace
 
 std::unique_ptr<Lv2Plugin> Lv2Plugin::create(double sampleRate, const LV2_Feature* const* features)

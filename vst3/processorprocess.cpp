@@ -53,19 +53,6 @@ struct BusChannels
     }
 };
 
-// Releases the effect the audio thread took with tryLockForAudio.
-class AudioLockRelease
-{
-public:
-    explicit AudioLockRelease(EffectLock& lock) : lock(lock) {}
-    ~AudioLockRelease() { lock.unlock(); }
-    AudioLockRelease(const AudioLockRelease&) = delete;
-    AudioLockRelease& operator=(const AudioLockRelease&) = delete;
-
-private:
-    EffectLock& lock;
-};
-
 // A raw MIDI message packed into a chord event: the chord's text reads
 // "VOSKMIDI"; root, bass note, mask and text length carry channel, status,
 // data 1 and data 2.
