@@ -13,10 +13,18 @@ Lv2Plugin* plugin(LV2_Handle instance)
     return static_cast<Lv2Plugin*>(instance);
 }
 
+// No exception may leave a function the host calls through the descriptor:
+// those that can allocate answer their failure value instead.
+
 LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*,
                        const LV2_Feature* const* features)
+try
 {
     return Lv2Plugin::create(sampleRate, features).release();
+}
+catch (...)
+{
+    return nullptr;
 }
 
 void connectPort(LV2_Handle instance, uint32_t port, void* data)
@@ -25,8 +33,13 @@ void connectPort(LV2_Handle instance, uint32_t port, void* data)
 }
 
 void activate(LV2_Handle instance)
+try
 {
     plugin(instance)->activate();
+}
+catch (...)
+{
+    // The effect keeps the set-up it had.
 }
 
 void run(LV2_Handle instance, uint32_t frames)
@@ -43,14 +56,24 @@ void cleanup(LV2_Handle instance)
 
 LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,
                       uint32_t, const LV2_Feature* const*)
+try
 {
     return plugin(instance)->save(store, handle);
+}
+catch (...)
+{
+    return LV2_STATE_ERR_UNKNOWN;
 }
 
 LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function retrieve,
                          LV2_State_Handle handle, uint32_t, const LV2_Feature* const*)
+try
 {
     return plugin(instance)->restore(retrieve, handle);
+}
+catch (...)
+{
+    return LV2_STATE_ERR_UNKNOWN;
 }
 
 const void* extensionData(const char* uri)

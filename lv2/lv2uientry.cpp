@@ -13,9 +13,13 @@ Lv2Editor* editor(LV2UI_Handle handle)
     return static_cast<Lv2Editor*>(handle);
 }
 
+// No exception may leave a function the host calls: each answers its
+// failure value instead.
+
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath,
                          LV2UI_Write_Function write, LV2UI_Controller controller,
                          LV2UI_Widget* widget, const LV2_Feature* const* features)
+try
 {
     if (pluginUri == nullptr || std::strcmp(pluginUri, OrvexLv2::kPluginUri) != 0)
         return nullptr;
@@ -26,6 +30,10 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
         *widget = created->widget();
     return created.release();
 }
+catch (...)
+{
+    return nullptr;
+}
 
 void cleanup(LV2UI_Handle handle)
 {
@@ -34,18 +42,33 @@ void cleanup(LV2UI_Handle handle)
 
 void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format,
                const void* buffer)
+try
 {
     editor(handle)->portEvent(port, size, format, buffer);
 }
+catch (...)
+{
+    // The knob keeps what it showed; the next event from the host sets it.
+}
 
 int idle(LV2UI_Handle handle)
+try
 {
     return editor(handle)->idle();
 }
+catch (...)
+{
+    return 1; // the UI asks to be closed
+}
 
 int resize(LV2UI_Feature_Handle handle, int width, int height)
+try
 {
     return editor(static_cast<LV2UI_Handle>(handle))->resize(width, height);
+}
+catch (...)
+{
+    return 1;
 }
 
 uint32_t getOptions(LV2_Handle handle, LV2_Options_Option* options)
