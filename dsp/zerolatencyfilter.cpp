@@ -3,8 +3,9 @@
 #include "dsp/cpudispatch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+
+using Complex = std::complex<double>;
 
 namespace
 {
@@ -14,11 +15,9 @@ size_t at(int32_t i)
     return static_cast<size_t>(i);
 }
 
-// The head's history and the block FIR's runs are whole numbers of
-// kVectorStep doubles, which every vector width below divides.
-constexpr int32_t kVectorStep = 32;
-// The longest run processBlock forms at once; longer ones go in pieces.
-constexpr int32_t kRunLength = 128;
+// Outputs the first-partition loop forms at once; it reads up to that many
+// inputs before the block, which the line keeps as zeros.
+constexpr int32_t kOutputGroup = 32;
 
 // Doubles per vector in the loops below, fixed per instruction set: a vector
 // type wider than the registers is split into memory round trips and runs
@@ -29,7 +28,19 @@ template <int Lanes> struct VectorOf
 };
 template <int Lanes> using Vector = typename VectorOf<Lanes>::type;
 
-// sum_j a[j] * b[j] over count entries, count a multiple of kVectorStep. Two
+// Unaligned vector access. The vector goes by reference: passing it by
+// value would tie the helpers' calling convention to one instruction set.
+template <class V> inline __attribute__((always_inline)) void load(V& v, const double* p)
+{
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <class V> inline __attribute__((always_inline)) void store(double* p, const V& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// sum_j a[j] * b[j] over count entries, count a multiple of 2 Lanes. Two
 // sets of sums keep the additions from waiting on each other.
 template <int Lanes>
 inline __attribute__((always_inline)) double dotProductOf(const double* __restrict a,
@@ -40,8 +51,8 @@ inline __attribute__((always_inline)) double dotProductOf(const double* __restri
         for (int32_t k = 0; k < 2; ++k)
         {
             Vector<Lanes> x, y;
-            std::memcpy(&x, a + j + k * Lanes, sizeof x);
-            std::memcpy(&y, b + j + k * Lanes, sizeof y);
+            load(x, a + j + k * Lanes);
+            load(y, b + j + k * Lanes);
             sums[k] += x * y;
         }
     const Vector<Lanes> s = sums[0] + sums[1];
@@ -51,64 +62,119 @@ inline __attribute__((always_inline)) double dotProductOf(const double* __restri
     return total;
 }
 
-// out[m] = sum_k taps[k] * line[m - k] for m = 0 .. count - 1, count a
-// multiple of kVectorStep and tapCount of 8; line[-(tapCount - 1)] onwards
-// must be readable.
-// Each tap is broadcast and multiplied into runs of consecutive inputs, so
-// every output is a plain sum in its own vector lane, with no horizontal
-// sums; Sums vectors of outputs stay in registers while the taps go by.
-template <int Lanes, int Sums>
+// Spectrum (first + p) mod slots of accumulators += x * partition p, bin by
+// bin, for p = 0 .. count - 1; spectra as stored: B real parts, B imaginary parts, the Nyquist bin.
+// The DC bin's imaginary parts are zero, so the complex product leaves it real.
+template <int Lanes>
 inline __attribute__((always_inline)) void
-blockFirOf(const double* __restrict line, const double* __restrict taps, int32_t tapCount,
-           double* __restrict out, int32_t count)
+multiplyInOf(const double* __restrict x, const double* __restrict partitions, double* accumulators,
+             int32_t stride, int32_t B, int32_t first, int32_t slots, int32_t count)
 {
-    for (int32_t m = 0; m < count; m += Sums * Lanes)
+    for (int32_t p = 0, slot = first; p < count; ++p, slot = slot + 1 == slots ? 0 : slot + 1)
     {
+        const double* h = partitions + at(p) * at(stride);
+        double* __restrict a = accumulators + at(slot) * at(stride);
+        for (int32_t k = 0; k < B; k += Lanes)
+        {
+            Vector<Lanes> xRe, xIm, hRe, hIm, aRe, aIm;
+            load(xRe, x + k);
+            load(xIm, x + B + k);
+            load(hRe, h + k);
+            load(hIm, h + B + k);
+            load(aRe, a + k);
+            load(aIm, a + B + k);
+            store(a + k, aRe + xRe * hRe - xIm * hIm);
+            store(a + B + k, aIm + xRe * hIm + xIm * hRe);
+        }
+        a[2 * B] += x[2 * B] * h[2 * B];
+    }
+}
+
+// y = owed + sum_p x(p) * partition p over p = first .. first + count - 1,
+// x(p) the input spectrum of the block p blocks back. The sums of a run of
+// Vectors vectors of bins stay in registers while the terms go by, so each
+// term's spectra are read once, front to back.
+template <int Lanes, int Vectors>
+inline __attribute__((always_inline)) void
+sumProductsOf(const double* const* __restrict x, const double* __restrict partitions,
+              const double* __restrict owed, double* __restrict y, int32_t stride, int32_t B,
+              int32_t first, int32_t count)
+{
+    const double* h0 = partitions + at(first) * at(stride);
+    for (int32_t k = 0; k < B; k += Vectors * Lanes)
+    {
+        Vector<Lanes> re[Vectors], im[Vectors];
+        for (int32_t v = 0; v < Vectors; ++v)
+        {
+            load(re[v], owed + k + v * Lanes);
+            load(im[v], owed + B + k + v * Lanes);
+        }
+        const double* h = h0;
+        for (int32_t p = 0; p < count; ++p, h += stride)
+            for (int32_t v = 0; v < Vectors; ++v)
+            {
+                Vector<Lanes> xRe, xIm, hRe, hIm;
+                load(xRe, x[p] + k + v * Lanes);
+                load(xIm, x[p] + B + k + v * Lanes);
+                load(hRe, h + k + v * Lanes);
+                load(hIm, h + B + k + v * Lanes);
+                re[v] += xRe * hRe;
+                re[v] -= xIm * hIm;
+                im[v] += xRe * hIm;
+                im[v] += xIm * hRe;
+            }
+        for (int32_t v = 0; v < Vectors; ++v)
+        {
+            store(y + k + v * Lanes, re[v]);
+            store(y + B + k + v * Lanes, im[v]);
+        }
+    }
+    double nyquist = owed[2 * B];
+    for (int32_t p = 0; p < count; ++p)
+        nyquist += x[p][2 * B] * h0[at(p) * at(stride) + at(2 * B)];
+    y[2 * B] = nyquist;
+}
+
+// interleaved = now + before with bin k of before times (-1)^k, as complex
+// values; spectra as stored, bins 0 .. B - 1.
+template <int Lanes>
+inline __attribute__((always_inline)) void combineOf(const double* __restrict now,
+                                                     const double* __restrict before,
+                                                     double* __restrict interleaved, int32_t B)
+{
+    for (int32_t k = 0; k < B; k += 2)
+    {
+        interleaved[2 * k] = now[k] + before[k];
+        interleaved[2 * k + 1] = now[B + k] + before[B + k];
+        interleaved[2 * k + 2] = now[k + 1] - before[k + 1];
+        interleaved[2 * k + 3] = now[B + k + 1] - before[B + k + 1];
+    }
+}
+
+// out[m] = sum_k taps[k] * line[m - k] for m = 0 .. count - 1, count a
+// multiple of kOutputGroup, over the taps k < B that reach inputs of the
+// block: line[m - k] is input first + m - k of the block, zero before it.
+// Each tap is broadcast and multiplied into runs of consecutive inputs, so
+// every output is a plain sum in its own vector lane; the group's sums stay
+// in registers while the taps go by.
+template <int Lanes>
+inline __attribute__((always_inline)) void
+firstPartitionOf(const double* __restrict line, const double* __restrict taps, int32_t B,
+                 int32_t first, double* __restrict out, int32_t count)
+{
+    constexpr int32_t Sums = kOutputGroup / Lanes;
+    for (int32_t m = 0; m < count; m += kOutputGroup)
+    {
+        const int32_t tapCount = std::min(B, first + m + kOutputGroup);
         Vector<Lanes> sums[Sums] = {};
         for (int32_t k = 0; k < tapCount; ++k)
         {
             const double tap = taps[k];
             for (int32_t v = 0; v < Sums; ++v)
             {
-                Vector<Lanes> x;
-                std::memcpy(&x, line + m + v * Lanes - k, sizeof x);
-                sums[v] += tap * x;
-            }
-        }
-        std::memcpy(out + m, sums, sizeof sums);
-    }
-}
-
-// The same sums, for 512-bit vectors. Their loads mostly straddle cache lines,
-// which makes them the limit: but tap r + Lanes j on output vector v reads
-// the inputs tap r reads on vector v - j. So the taps go by in Lanes sets of
-// residues r, and within a set each tap loads one new vector and shifts the
-// rest down. tapCount must be a multiple of Lanes.
-template <int Lanes, int Sums>
-inline __attribute__((always_inline)) void
-slidingBlockFirOf(const double* __restrict line, const double* __restrict taps, int32_t tapCount,
-                  double* __restrict out, int32_t count)
-{
-    const int32_t perResidue = tapCount / Lanes;
-    for (int32_t m = 0; m < count; m += Sums * Lanes)
-    {
-        Vector<Lanes> sums[Sums] = {};
-        for (int32_t r = 0; r < Lanes; ++r)
-        {
-            const double* inputs = line + m - r;
-            Vector<Lanes> window[Sums];
-            for (int32_t v = 0; v < Sums; ++v)
-                std::memcpy(&window[v], inputs + v * Lanes, sizeof window[v]);
-            for (int32_t j = 0;;)
-            {
-                const double tap = taps[r + j * Lanes];
-                for (int32_t v = 0; v < Sums; ++v)
-                    sums[v] += tap * window[v];
-                if (++j == perResidue)
-                    break;
-                for (int32_t v = Sums - 1; v > 0; --v)
-                    window[v] = window[v - 1];
-                std::memcpy(&window[0], inputs - j * Lanes, sizeof window[0]);
+                Vector<Lanes> inputs;
+                load(inputs, line + m + v * Lanes - k);
+                sums[v] += tap * inputs;
             }
         }
         std::memcpy(out + m, sums, sizeof sums);
@@ -124,9 +190,27 @@ double dotProduct(const double* a, const double* b, int32_t count)
     return dotProductOf<8>(a, b, count);
 }
 ORVEX_VERSION_AVX512
-void blockFir(const double* line, const double* taps, int32_t tapCount, double* out, int32_t count)
+void multiplyIn(const double* x, const double* partitions, double* accumulators, int32_t stride,
+                int32_t B, int32_t first, int32_t slots, int32_t count)
 {
-    slidingBlockFirOf<8, 4>(line, taps, tapCount, out, count);
+    multiplyInOf<8>(x, partitions, accumulators, stride, B, first, slots, count);
+}
+ORVEX_VERSION_AVX512
+void sumProducts(const double* const* x, const double* partitions, const double* owed, double* y,
+                 int32_t stride, int32_t B, int32_t first, int32_t count)
+{
+    sumProductsOf<8, 8>(x, partitions, owed, y, stride, B, first, count);
+}
+ORVEX_VERSION_AVX512
+void combine(const double* now, const double* before, double* interleaved, int32_t B)
+{
+    combineOf<8>(now, before, interleaved, B);
+}
+ORVEX_VERSION_AVX512
+void firstPartition(const double* line, const double* taps, int32_t B, int32_t first, double* out,
+                    int32_t count)
+{
+    firstPartitionOf<8>(line, taps, B, first, out, count);
 }
 ORVEX_VERSION_AVX2
 double dotProduct(const double* a, const double* b, int32_t count)
@@ -134,9 +218,27 @@ double dotProduct(const double* a, const double* b, int32_t count)
     return dotProductOf<4>(a, b, count);
 }
 ORVEX_VERSION_AVX2
-void blockFir(const double* line, const double* taps, int32_t tapCount, double* out, int32_t count)
+void multiplyIn(const double* x, const double* partitions, double* accumulators, int32_t stride,
+                int32_t B, int32_t first, int32_t slots, int32_t count)
 {
-    blockFirOf<4, 8>(line, taps, tapCount, out, count);
+    multiplyInOf<4>(x, partitions, accumulators, stride, B, first, slots, count);
+}
+ORVEX_VERSION_AVX2
+void sumProducts(const double* const* x, const double* partitions, const double* owed, double* y,
+                 int32_t stride, int32_t B, int32_t first, int32_t count)
+{
+    sumProductsOf<4, 4>(x, partitions, owed, y, stride, B, first, count);
+}
+ORVEX_VERSION_AVX2
+void combine(const double* now, const double* before, double* interleaved, int32_t B)
+{
+    combineOf<4>(now, before, interleaved, B);
+}
+ORVEX_VERSION_AVX2
+void firstPartition(const double* line, const double* taps, int32_t B, int32_t first, double* out,
+                    int32_t count)
+{
+    firstPartitionOf<4>(line, taps, B, first, out, count);
 }
 #endif
 ORVEX_VERSION_DEFAULT
@@ -145,240 +247,406 @@ double dotProduct(const double* a, const double* b, int32_t count)
     return dotProductOf<2>(a, b, count);
 }
 ORVEX_VERSION_DEFAULT
-void blockFir(const double* line, const double* taps, int32_t tapCount, double* out, int32_t count)
+void multiplyIn(const double* x, const double* partitions, double* accumulators, int32_t stride,
+                int32_t B, int32_t first, int32_t slots, int32_t count)
 {
-    blockFirOf<2, 8>(line, taps, tapCount, out, count);
+    multiplyInOf<2>(x, partitions, accumulators, stride, B, first, slots, count);
+}
+ORVEX_VERSION_DEFAULT
+void sumProducts(const double* const* x, const double* partitions, const double* owed, double* y,
+                 int32_t stride, int32_t B, int32_t first, int32_t count)
+{
+    sumProductsOf<2, 4>(x, partitions, owed, y, stride, B, first, count);
+}
+ORVEX_VERSION_DEFAULT
+void combine(const double* now, const double* before, double* interleaved, int32_t B)
+{
+    combineOf<2>(now, before, interleaved, B);
+}
+ORVEX_VERSION_DEFAULT
+void firstPartition(const double* line, const double* taps, int32_t B, int32_t first, double* out,
+                    int32_t count)
+{
+    firstPartitionOf<2>(line, taps, B, first, out, count);
 }
 
-int32_t roundUpToVectors(int32_t n)
+// Zeros the line keeps before the block's inputs: the first-partition loop
+// reads up to B - 1 inputs back, and a whole output group past the first
+// output it forms.
+int32_t leadOf(int32_t B)
 {
-    return (n + kVectorStep - 1) / kVectorStep * kVectorStep;
+    return B + kOutputGroup;
 }
 
 } // namespace
 
-CZeroLatencyFilter::Layout CZeroLatencyFilter::layout(int32_t N, int32_t B, Timing timing)
+template <class MakeDesign>
+CZeroLatencyFilter::CZeroLatencyFilter(int32_t N, int32_t B, Timing timing, MakeDesign makeDesign)
+    : timing(timing), delay(timing == Timing::Delayed ? 2 * B - 1 : 0),
+      design(makeDesign(timing == Timing::Delayed ? N : N / 2)), B(B), P(N / 2 / B),
+      stride(2 * B + 8), transform(2 * B), partitions(at(P * stride)),
+      oldPartitions(at(P * stride)), fadeIn(at(B)), inputSpectra(at(P * stride)),
+      owed(at(P * stride)), sumNow(at(stride)), sumBefore(at(stride)), termInputs(at(P)),
+      firstTaps(at(B)), reversedFirstTaps(at(B)), oldFirstTaps(at(B)), oldReversedFirstTaps(at(B)),
+      line(at(leadOf(B) + B + kOutputGroup)), fadingLine(at(leadOf(B) + B + kOutputGroup)),
+      blockOutput(at(B)), fadingSpectrum(at(stride)), frame(2 * B), spectrum(B + 1),
+      inverseFrame(2 * B), firstPartitionOutput(at(B + kOutputGroup))
 {
-    if (timing == Timing::Delayed)
-        return {0, N, 0, 2 * B - 1};
-    return {2 * B - 1, N / 2, 2 * B - 1, 0};
-}
-
-template <class MakeTail>
-CZeroLatencyFilter::CZeroLatencyFilter(const Layout& shape, MakeTail makeTail)
-    : headLength(shape.head), historyLength(roundUpToVectors(shape.head)), delay(shape.delay),
-      tail(makeTail(shape)), laterTaps(at(historyLength)), history(at(2 * historyLength)),
-      correction(at(historyLength)), headTaps(at(historyLength)), tapChange(at(shape.head)),
-      runLine(at(historyLength + kRunLength)), runHead(at(kRunLength)), headWindow(at(shape.head))
-{
-    updateHead();
+    for (int32_t m = 0; m < B; ++m)
+        fadeIn[at(m)] = static_cast<double>(m + 1) / static_cast<double>(B);
 }
 
 CZeroLatencyFilter::CZeroLatencyFilter(CCircuitFilter::ToneStackKind kind, double bass, double mids,
                                        double treble, int32_t fs, int32_t channel, int32_t N,
                                        int32_t B, Timing timing)
-    : CZeroLatencyFilter(layout(N, B, timing),
-                         [&](const Layout& s)
-                         {
-                             return CCircuitFilter(kind, bass, mids, treble, fs, channel, N,
-                                                   s.tailLength, B, s.tailFirstTap);
-                         })
+    : CZeroLatencyFilter(
+          N, B, timing,
+          [&](int32_t L)
+          { return CCircuitFilter(kind, bass, mids, treble, fs, channel, N, L, B, 0); })
 {
 }
 
 CZeroLatencyFilter::CZeroLatencyFilter(CCircuitFilter::GainStageKind kind, double gain, int32_t fs,
                                        int32_t channel, int32_t N, int32_t B, Timing timing)
-    : CZeroLatencyFilter(
-          layout(N, B, timing), [&](const Layout& s)
-          { return CCircuitFilter(kind, gain, fs, channel, N, s.tailLength, B, s.tailFirstTap); })
+    : CZeroLatencyFilter(N, B, timing,
+                         [&](int32_t L)
+                         { return CCircuitFilter(kind, gain, fs, channel, N, L, B, 0); })
 {
 }
 
 CZeroLatencyFilter::CZeroLatencyFilter(CCircuitFilter::InputStageKind kind, int32_t fs,
                                        int32_t channel, int32_t N, int32_t B, Timing timing)
-    : CZeroLatencyFilter(
-          layout(N, B, timing), [&](const Layout& s)
-          { return CCircuitFilter(kind, fs, channel, N, s.tailLength, B, s.tailFirstTap); })
+    : CZeroLatencyFilter(N, B, timing,
+                         [&](int32_t L) { return CCircuitFilter(kind, fs, channel, N, L, B, 0); })
 {
 }
 
 CZeroLatencyFilter::CZeroLatencyFilter(CCircuitFilter::InterStageKind kind, int32_t fs,
                                        int32_t channel, int32_t N, int32_t B, Timing timing)
-    : CZeroLatencyFilter(
-          layout(N, B, timing), [&](const Layout& s)
-          { return CCircuitFilter(kind, fs, channel, N, s.tailLength, B, s.tailFirstTap); })
+    : CZeroLatencyFilter(N, B, timing,
+                         [&](int32_t L) { return CCircuitFilter(kind, fs, channel, N, L, B, 0); })
 {
 }
 
 CZeroLatencyFilter::CZeroLatencyFilter(CCircuitFilter::VolumeStageKind kind, double volume,
                                        int32_t fs, int32_t channel, int32_t N, int32_t B,
                                        Timing timing)
-    : CZeroLatencyFilter(
-          layout(N, B, timing), [&](const Layout& s)
-          { return CCircuitFilter(kind, volume, fs, channel, N, s.tailLength, B, s.tailFirstTap); })
+    : CZeroLatencyFilter(N, B, timing,
+                         [&](int32_t L)
+                         { return CCircuitFilter(kind, volume, fs, channel, N, L, B, 0); })
 {
 }
 
-double CZeroLatencyFilter::headDot(const double* window) const
+double* CZeroLatencyFilter::slot(std::vector<double>& spectra, int32_t index)
 {
-    return dotProduct(window, laterTaps.data(), historyLength);
+    return &spectra[at(index) * at(stride)];
 }
 
-void CZeroLatencyFilter::processBlock(const double* input, double* output, int32_t count)
+void CZeroLatencyFilter::takeInput(int32_t position, double x)
 {
-    if (headLength == 0)
+    const size_t entry = at(leadOf(B) + position);
+    if (!fading)
+    {
+        line[entry] = x;
+        return;
+    }
+    const double share = fadeIn[at(position)];
+    line[entry] = x * share;
+    fadingLine[entry] = x - x * share;
+}
+
+void CZeroLatencyFilter::pushSample(double x)
+{
+    if (timing == Timing::Delayed)
+    {
+        design.pushSample(x);
+        output = design.getOutput();
+        return;
+    }
+    if (pos == 0)
+        beginBlock();
+    if (!sumRead)
+        readSum(false);
+    takeInput(pos, x);
+    // sum_k taps[k] * input[pos - k], the taps reversed against the run of
+    // B inputs ending at this one.
+    const size_t newest = at(leadOf(B) + pos - B + 1);
+    output = blockOutput[at(pos)] + dotProduct(&line[newest], reversedFirstTaps.data(), B);
+    if (fading)
+        output += dotProduct(&fadingLine[newest], oldReversedFirstTaps.data(), B);
+    if (++pos == B)
+        completeBlock();
+}
+
+void CZeroLatencyFilter::processBlock(const double* input, double* out, int32_t count)
+{
+    if (timing == Timing::Delayed)
     {
         for (int32_t m = 0; m < count; ++m)
         {
-            tail.pushSample(input[m]);
-            output[m] = tail.getOutput();
+            design.pushSample(input[m]);
+            out[m] = design.getOutput();
         }
+        if (count > 0)
+            output = out[count - 1];
         return;
     }
-    for (int32_t start = 0; start < count; start += kRunLength)
+    const int32_t lead = leadOf(B);
+    for (int32_t done = 0; done < count;)
     {
-        const int32_t length = std::min(kRunLength, count - start);
-        const double* x = input + start;
-        double* y = output + start;
-
-        // The line: the inputs before the run, oldest first, then the run.
-        // Entries past the run are only read by outputs that are dropped.
-        double* line = runLine.data();
-        std::memcpy(line, &history[at(newest)], at(historyLength) * sizeof(double));
-        std::memcpy(line + historyLength, x, at(length) * sizeof(double));
-        blockFir(line + historyLength, headTaps.data(), historyLength, runHead.data(),
-                 roundUpToVectors(length));
-
-        // The first output keeps what was formed ahead for it, under the taps
-        // then; later ones take what earlier inputs owe under changed taps.
-        runHead[0] = headTap0 * x[0] + ahead;
-        if (correctionsDue > 0)
+        if (pos == 0)
+            beginBlock();
+        const double* x = input + done;
+        double* y = out + done;
+        if (pos == 0 && count - done >= B)
         {
-            for (int32_t m = 1, slot = newest + 1; m < length; ++m, ++slot)
+            // A whole block: its own term joins the sum at once.
+            if (fading)
             {
-                if (slot == historyLength)
-                    slot = 0;
-                runHead[at(m)] += correction[at(slot)];
-                correction[at(slot)] = 0.0;
+                for (int32_t m = 0; m < B; ++m)
+                    frame[m] = x[m] - x[m] * fadeIn[at(m)];
+                settleFadingBlock(0);
+                for (int32_t m = 0; m < B; ++m)
+                    frame[m] = x[m] * fadeIn[at(m)];
             }
-            correctionsDue -= length;
+            else
+                std::copy_n(x, B, frame.data());
+            transformBlock();
+            readSum(true);
+            std::copy_n(blockOutput.data(), B, y);
+            endBlock();
+            done += B;
+            continue;
         }
+        // Part of a block: the earlier blocks' share from the sum, the
+        // block's own inputs through the first partition directly.
+        if (!sumRead)
+            readSum(false);
+        const int32_t length = std::min(count - done, B - pos);
         for (int32_t m = 0; m < length; ++m)
+            takeInput(pos + m, x[m]);
+        const int32_t groups = (length + kOutputGroup - 1) / kOutputGroup * kOutputGroup;
+        firstPartition(&line[at(lead + pos)], firstTaps.data(), B, pos, firstPartitionOutput.data(),
+                       groups);
+        for (int32_t m = 0; m < length; ++m)
+            y[m] = blockOutput[at(pos + m)] + firstPartitionOutput[at(m)];
+        if (fading)
         {
-            tail.pushSample(x[m]);
-            y[m] = runHead[at(m)] + tail.getOutput();
+            firstPartition(&fadingLine[at(lead + pos)], oldFirstTaps.data(), B, pos,
+                           firstPartitionOutput.data(), groups);
+            for (int32_t m = 0; m < length; ++m)
+                y[m] += firstPartitionOutput[at(m)];
         }
-        headOutput = runHead[at(length - 1)];
-
-        // The state pushSample leaves: the next output's head but tap 0
-        // formed ahead, and the last inputs in the history, taken from the
-        // line as output may be input.
-        const int32_t next = (newest + length) % historyLength;
-        ahead = headTap1 * line[historyLength + length - 1] + headDot(line + length - 1) +
-                correction[at(next)];
-        correction[at(next)] = 0.0;
-        const int32_t kept = std::min(length, historyLength);
-        const double* latest = line + historyLength + length - kept;
-        const int32_t first = (newest + length - kept) % historyLength;
-        const int32_t beforeWrap = std::min(kept, historyLength - first);
-        for (double* copy : {&history[0], &history[at(historyLength)]})
-        {
-            std::memcpy(copy + first, latest, at(beforeWrap) * sizeof(double));
-            std::memcpy(copy, latest + beforeWrap, at(kept - beforeWrap) * sizeof(double));
-        }
-        newest = next;
+        pos += length;
+        done += length;
+        if (pos == B)
+            completeBlock();
     }
+    if (count > 0)
+        output = out[count - 1];
 }
 
-void CZeroLatencyFilter::updateHead()
+void CZeroLatencyFilter::completeBlock()
 {
-    const CImpulseBuffer& impulse = tail.getImpulse();
-    bool changed = false;
-    for (int32_t i = 0; i < headLength; ++i)
+    // The block's direct share is out; what it owes later outputs joins the
+    // sums.
+    const int32_t lead = leadOf(B);
+    if (fading)
     {
-        const double next = headWindow[at(i)] * outputScale * impulse[i];
-        tapChange[at(i)] = headTaps[at(i)] - next;
-        changed = changed || headTaps[at(i)] != next;
-        headTaps[at(i)] = next;
+        std::copy_n(&fadingLine[at(lead)], B, frame.data());
+        settleFadingBlock(1);
     }
-    if (!changed)
+    std::copy_n(&line[at(lead)], B, frame.data());
+    transformBlock();
+    endBlock();
+}
+
+void CZeroLatencyFilter::beginBlock()
+{
+    if (!pendingTaps)
         return;
-    headTap0 = headTaps[0];
-    headTap1 = headTaps[1];
-    for (int32_t k = 2; k < headLength; ++k)
-        laterTaps[at(historyLength + 1 - k)] = headTaps[at(k)];
-
-    // The next output (c, the next input) was formed ahead under the old
-    // taps but for tap 0, which is just what the inputs before c owe it.
-    // Output c + m, m >= 1, owes sum over k > m of tapChange[k] *
-    // x[c + m - k]; x[c - 1 - j] is history[last + historyLength - j].
-    const int32_t last = newest == 0 ? historyLength - 1 : newest - 1;
-    const double* recent = &history[at(last + historyLength)];
-    for (int32_t m = 1; m + 1 < headLength; ++m)
+    settleOldBlocks();
+    // The first taps have nothing to fade from.
+    fading = tapsTaken;
+    if (fading)
     {
-        double owed = 0.0;
-        for (int32_t k = m + 1; k < headLength; ++k)
-            owed += tapChange[at(k)] * recent[m + 1 - k];
-        correction[at((newest + m) % historyLength)] += owed;
+        std::swap(partitions, oldPartitions);
+        std::swap(firstTaps, oldFirstTaps);
+        std::swap(reversedFirstTaps, oldReversedFirstTaps);
     }
-    correctionsDue = headLength;
+    takeTaps();
+    tapsTaken = true;
+    blocksUnderTaps = 0;
+    pendingTaps = false;
 }
 
-double CZeroLatencyFilter::getTap(int32_t i) const
+void CZeroLatencyFilter::settleOldBlocks()
 {
-    return i < headLength ? headTaps[at(i)] : tail.getTaps()[i];
+    // Block n - j under the old taps reaches output block n through
+    // partition j, and the ones after it through the partitions after j.
+    const int32_t reach = std::min(blocksUnderTaps, P - 1);
+    for (int32_t j = 1; j <= reach; ++j)
+    {
+        const int32_t block = current - j < 0 ? current - j + P : current - j;
+        multiplyIn(slot(inputSpectra, block), slot(partitions, j), owed.data(), stride, B, current,
+                   P, P - j);
+    }
+}
+
+void CZeroLatencyFilter::settleFadingBlock(int32_t first)
+{
+    transform.forward(frame, spectrum);
+    double* x = fadingSpectrum.data();
+    for (int32_t k = 0; k < B; ++k)
+    {
+        x[k] = spectrum[k].real();
+        x[B + k] = spectrum[k].imag();
+    }
+    x[B] = 0.0;
+    x[2 * B] = spectrum[B].real();
+    // The output blocks from the next on, and, when the block's outputs are
+    // out already, its second half through the current sum.
+    const int32_t next = current + 1 == P ? 0 : current + 1;
+    if (first == 0)
+        multiplyIn(x, oldPartitions.data(), owed.data(), stride, B, current, P, P);
+    else
+    {
+        multiplyIn(x, slot(oldPartitions, 1), owed.data(), stride, B, next, P, P - 1);
+        multiplyIn(x, oldPartitions.data(), sumNow.data(), stride, B, 0, 1, 1);
+    }
+}
+
+void CZeroLatencyFilter::takeTaps()
+{
+    const double* taps = design.getTaps();
+    for (int32_t p = 0; p < P; ++p)
+    {
+        std::copy_n(taps + p * B, B, frame.data());
+        transform.forward(frame, spectrum);
+        double* h = slot(partitions, p);
+        for (int32_t k = 0; k < B; ++k)
+        {
+            h[k] = spectrum[k].real();
+            h[B + k] = spectrum[k].imag();
+        }
+        // The DC bin is real; a rounding residue in its imaginary part would
+        // leak into the products' DC.
+        h[B] = 0.0;
+        h[2 * B] = spectrum[B].real();
+    }
+    for (int32_t k = 0; k < B; ++k)
+    {
+        firstTaps[at(k)] = taps[k];
+        reversedFirstTaps[at(B - 1 - k)] = taps[k];
+    }
+}
+
+void CZeroLatencyFilter::transformBlock()
+{
+    // frame holds the block, then B zeros.
+    transform.forward(frame, spectrum);
+    double* x = slot(inputSpectra, current);
+    for (int32_t k = 0; k < B; ++k)
+    {
+        x[k] = spectrum[k].real();
+        x[B + k] = spectrum[k].imag();
+    }
+    x[B] = 0.0;
+    x[2 * B] = spectrum[B].real();
+}
+
+void CZeroLatencyFilter::readSum(bool withOwnTerm)
+{
+    // The terms: partition p on the block p back, for the blocks under the
+    // taps in force; the owed spectrum covers the blocks before them.
+    const int32_t first = withOwnTerm ? 0 : 1;
+    const int32_t last = std::min(P - 1, blocksUnderTaps);
+    for (int32_t p = first; p <= last; ++p)
+        termInputs[at(p - first)] =
+            slot(inputSpectra, current - p < 0 ? current - p + P : current - p);
+    double* owedNow = slot(owed, current);
+    sumProducts(termInputs.data(), partitions.data(), owedNow, sumNow.data(), stride, B, first,
+                std::max(0, last - first + 1));
+    std::fill_n(owedNow, stride, 0.0);
+    ownTermIncluded = withOwnTerm;
+
+    // First half of this sum plus second half of the one before: the
+    // latter is the first half of its spectrum with bin k times (-1)^k.
+    combine(sumNow.data(), sumBefore.data(), reinterpret_cast<double*>(spectrum.data()), B);
+    spectrum[B] = Complex(sumNow[at(2 * B)] + sumBefore[at(2 * B)], 0.0);
+    transform.inverse(spectrum, inverseFrame);
+    const double scale = 1.0 / static_cast<double>(2 * B);
+    for (int32_t m = 0; m < B; ++m)
+        blockOutput[at(m)] = inverseFrame[m] * scale;
+    sumRead = true;
+}
+
+void CZeroLatencyFilter::endBlock()
+{
+    // The next block's second half needs this block's whole sum.
+    if (!ownTermIncluded)
+        multiplyIn(slot(inputSpectra, current), partitions.data(), sumNow.data(), stride, B, 0, 1,
+                   1);
+    std::swap(sumNow, sumBefore);
+    current = current + 1 == P ? 0 : current + 1;
+    blocksUnderTaps = std::min(blocksUnderTaps + 1, P);
+    pos = 0;
+    sumRead = false;
+    fading = false;
+}
+
+void CZeroLatencyFilter::tapsChanged()
+{
+    pendingTaps = true;
 }
 
 void CZeroLatencyFilter::setDecay(double rate, int32_t fs)
 {
-    for (int32_t i = 0; i < headLength; ++i)
-        headWindow[at(i)] = std::exp(-(static_cast<double>(i) * rate) / static_cast<double>(fs));
-    tail.setDecay(rate, fs);
-    updateHead();
+    design.setDecay(rate, fs);
+    tapsChanged();
 }
 
 void CZeroLatencyFilter::setOutputScale(double scale)
 {
-    outputScale = scale;
-    tail.setOutputScale(scale);
-    updateHead();
+    design.setOutputScale(scale);
+    tapsChanged();
 }
 
 void CZeroLatencyFilter::applyTaps()
 {
-    tail.applyTaps();
-    updateHead();
+    design.applyTaps();
+    tapsChanged();
 }
 
 void CZeroLatencyFilter::designToneStack(int32_t type, int32_t guitarType, double mids,
                                          double slopeShift, int32_t fs)
 {
-    tail.designToneStack(type, guitarType, mids, slopeShift, fs);
-    updateHead();
+    design.designToneStack(type, guitarType, mids, slopeShift, fs);
+    tapsChanged();
 }
 
 void CZeroLatencyFilter::designGainStage(int32_t model, int32_t guitarType, int32_t gainFilterType,
                                          double gain, int32_t fs)
 {
-    tail.designGainStage(model, guitarType, gainFilterType, gain, fs);
-    updateHead();
+    design.designGainStage(model, guitarType, gainFilterType, gain, fs);
+    tapsChanged();
 }
 
 void CZeroLatencyFilter::designInputStage(int32_t model, int32_t guitarType, int32_t fs)
 {
-    tail.designInputStage(model, guitarType, fs);
-    updateHead();
+    design.designInputStage(model, guitarType, fs);
+    tapsChanged();
 }
 
 void CZeroLatencyFilter::designInterStage(int32_t model, int32_t guitarType, int32_t fs)
 {
-    tail.designInterStage(model, guitarType, fs);
-    updateHead();
+    design.designInterStage(model, guitarType, fs);
+    tapsChanged();
 }
 
 void CZeroLatencyFilter::designVolumeStage(int32_t model, int32_t guitarType, double volume,
                                            int32_t fs)
 {
-    tail.designVolumeStage(model, guitarType, volume, fs);
-    updateHead();
+    design.designVolumeStage(model, guitarType, volume, fs);
+    tapsChanged();
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocktransform.h"
 #include "dsp/circuitfilter.h"
 
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -10,36 +12,46 @@
 // convolution of the inputs up to and including t with the taps, given right
 // after that input.
 //
-// The partitioned engine of CCircuitFilter answers 2B - 1 samples late (127
-// at B = 64). So the first 2B - 1 taps (the head) are applied here directly,
-// as a time-domain FIR over the last inputs, and a CCircuitFilter built with
-// first tap 2B - 1 supplies the rest (the tail): its output for t is
-// sum_i taps[2B - 1 + i] * x[t - (2B - 1) - i], exactly the undelayed
-// convolution's remainder. Every design leaves the taps from N/2 on at zero,
-// so the tail convolves N/2 taps from 2B - 1, which covers all that are not.
+// The taps (every design leaves those from N/2 on at zero) are cut into
+// P = N/(2B) partitions of B. The inputs go in blocks of B, each transformed
+// once with B zeros after it; its spectrum times a partition's is the block
+// convolved with the partition, 2B - 1 samples that land on two output
+// blocks (overlap-add). So output block n is the first half of the spectrum
+// Y(n) = sum_p X(n - p) H(p) back in the time domain plus the second half of
+// Y(n - 1)'s. Both halves come from one inverse transform: the second half of
+// a transform is the first half of the same spectrum with bin k times
+// (-1)^k. The input spectra of the last P blocks are kept for the sums.
 //
-// Tap changes: new head taps apply to new inputs only, as in a transposed
-// FIR, so a change moves through the head within 2B - 1 samples instead of
-// stepping the output at once. The head is a direct-form FIR with the
-// current taps; a change adds, to the next 2B - 2 outputs, what the inputs
-// before it still owe under the old taps: sum over k > m of (old[k] -
-// new[k]) * x[c + m - k] for output c + m. The tail hands new taps over
-// partition by partition as CCircuitFilter does; after its hand-over time
-// the output is the convolution with the new taps alone.
+// Given a whole block at once (processBlock on a block boundary), the block
+// is transformed and its outputs read off the sum: two transforms and P
+// products per block, nothing done per sample. Fed sample by sample, or over
+// part of a block, the sum without the block's own term is read at the
+// block's start; what the block's own inputs give it through the first
+// partition is summed directly (at most B taps), and the block's own term
+// joins the sum, for the next block's second half, once it is complete.
 //
-// In the effect's chain each filter waits for the stage before it, so the
-// time from an input to its output counts, not only the work: all of the
-// head's sum but tap 0 times the input is formed one sample ahead, and an
-// input only passes one multiply-add on its way through the head.
+// Tap changes: every input is convolved, for its whole response, with the
+// taps in force when it arrived. A change takes effect at the next block
+// boundary, and over that block the inputs cross-fade from the old taps to
+// the new: input m of the block goes (B - 1 - m)/B through the old and
+// (m + 1)/B through the new, so the last one is wholly new. The output
+// therefore glides to the new filter over a block instead of jumping, and
+// after N/2 + 2B - 3 samples (1149 at N = 2048, B = 64) it is the
+// convolution with the new taps alone. At that boundary, what the blocks
+// under the old taps, and the old share of the cross-fading block, owe the
+// coming output blocks is formed once, into one spectrum per output block,
+// and the partition spectra are formed again, once however many changes
+// came in between. The sums then take only the inputs under the new taps.
 //
-// Built with Timing::Delayed the filter is CCircuitFilter alone with first
-// tap 0 and convolved length N: it then delays by 2B - 1 as that engine
-// does, which is the chain's reference timing.
+// Built with Timing::Delayed the filter is CCircuitFilter's partitioned
+// engine alone, over all N taps: it delays by 2B - 1 as that engine does,
+// which is the chain's reference timing.
 //
-// Real-time rule: everything is allocated in the constructor; pushSample and
-// getOutput never allocate, lock, block or call into the system. The design
-// operations, setDecay and setOutputScale write the taps that pushSample
-// reads, so the owner must never run them concurrently with pushSample.
+// Real-time rule: everything is allocated, and the transforms are planned, in
+// the constructor; pushSample and processBlock never allocate, lock, block or
+// call into the system. The design operations, setDecay and setOutputScale
+// write the taps that the stream reads, so the owner must never run them
+// concurrently with pushSample or processBlock.
 class CZeroLatencyFilter
 {
 public:
@@ -50,8 +62,8 @@ public:
     };
 
     // The constructors take CCircuitFilter's, without the convolved length
-    // and the first tap, which follow from N, B and the timing. B must be a
-    // power of two with 2B - 1 <= N/2.
+    // and the first tap, which follow from N, B and the timing. N and B must
+    // be powers of two with 32 <= B <= N/2.
     CZeroLatencyFilter(CCircuitFilter::ToneStackKind, double bass, double mids, double treble,
                        int32_t fs, int32_t channel, int32_t N, int32_t B,
                        Timing timing = Timing::InTime);
@@ -68,28 +80,13 @@ public:
     CZeroLatencyFilter& operator=(const CZeroLatencyFilter&) = delete;
 
     // Streaming: feed input number t, then getOutput() is the output for t.
-    void pushSample(double x)
-    {
-        tail.pushSample(x);
-        if (headLength == 0)
-            return;
-        headOutput = headTap0 * x + ahead;
-        // Output t + 1's head but tap 0: tap 1 on this input, taps 2 and up
-        // on the run of earlier inputs ending at the last one.
-        const int32_t next = newest + 1 == historyLength ? 0 : newest + 1;
-        ahead = headTap1 * x + headDot(&history[newest]) + correction[next];
-        correction[next] = 0.0;
-        history[newest] = x;
-        history[newest + historyLength] = x;
-        newest = next;
-    }
-    double getOutput() const { return headOutput + tail.getOutput(); }
+    void pushSample(double x);
+    double getOutput() const { return output; }
 
     // The same over a run: output[m] is what getOutput() gives after
-    // pushSample(input[m]), m = 0 .. count - 1, to rounding. The head is one
-    // FIR over the run, vectorised across outputs. Runs and single samples
-    // mix freely; taps changed between them are handed over as for single
-    // samples. input and output may be the same array.
+    // pushSample(input[m]), m = 0 .. count - 1, to rounding. Whole blocks on
+    // the block grid go through the transforms alone; runs and single
+    // samples mix freely. input and output may be the same array.
     void processBlock(const double* input, double* output, int32_t count);
 
     // As CCircuitFilter's, over all taps.
@@ -106,62 +103,96 @@ public:
 
     // Samples by which the output lags the undelayed convolution.
     int32_t getDelay() const { return delay; }
-    // Tap i of the whole filter, 0 <= i < N.
-    double getTap(int32_t i) const;
-    int32_t getLength() const { return tail.getLength(); }
+    // Tap i of the whole filter as designed last, 0 <= i < N.
+    double getTap(int32_t i) const { return design.getTaps()[i]; }
+    int32_t getLength() const { return design.getLength(); }
 
 private:
-    // Head length, convolved length of the tail, its first tap and the
-    // output's delay.
-    struct Layout
-    {
-        int32_t head;
-        int32_t tailLength;
-        int32_t tailFirstTap;
-        int32_t delay;
-    };
-    static Layout layout(int32_t N, int32_t B, Timing timing);
-    // makeTail(shape) returns the tail engine for the layout.
-    template <class MakeTail> CZeroLatencyFilter(const Layout& shape, MakeTail makeTail);
-    // Head taps from the tail's impulse response, window and scale; when
-    // they change, the correction for the inputs already taken.
-    void updateHead();
-    // sum_j window[j] * laterTaps[j] over historyLength entries.
-    double headDot(const double* window) const;
+    // makeDesign(L) returns the design holder for convolved length L.
+    template <class MakeDesign>
+    CZeroLatencyFilter(int32_t N, int32_t B, Timing timing, MakeDesign makeDesign);
 
-    int32_t headLength;
-    int32_t historyLength;
+    // Called after every write of the taps.
+    void tapsChanged();
+    // Starts a block: takes the taps changed since the last one.
+    void beginBlock();
+    // What the blocks under the old taps owe the coming output blocks.
+    void settleOldBlocks();
+    // What the old share of the cross-fading block, whose inputs frame
+    // holds, owes output blocks current + first on, partitions first on.
+    void settleFadingBlock(int32_t first);
+    // Stores input x of the current block at position, split between the
+    // lines as the cross-fade does.
+    void takeInput(int32_t position, double x);
+    // The partition spectra and the first partition's taps from the design.
+    void takeTaps();
+    // The current block's input spectrum, from frame.
+    void transformBlock();
+    // The current block's sum, with or without its own term, and its outputs
+    // but for its own inputs' direct share into blockOutput.
+    void readSum(bool withOwnTerm);
+    // The current block, now complete, into the sums, then endBlock.
+    void completeBlock();
+    // Moves on to the next block.
+    void endBlock();
+    double* slot(std::vector<double>& spectra, int32_t index);
+    Timing timing;
     int32_t delay;
-    CCircuitFilter tail;
-    // Head taps 0 and 1, and taps 2 .. 2B - 2 in reverse order behind zeros,
-    // lined up with the oldest-to-newest run of the last historyLength
-    // inputs before the newest: laterTaps[j] = tap historyLength + 1 - j.
-    double headTap0 = 0.0;
-    double headTap1 = 0.0;
-    std::vector<double> laterTaps;
-    // The last historyLength inputs, twice over so that the run ending at the
-    // newest is contiguous: input t sits at t mod historyLength and
-    // historyLength further; newest is where the next one goes.
-    std::vector<double> history;
-    int32_t newest = 0;
-    // The head's output for the next input, but tap 0's term.
-    double ahead = 0.0;
-    // What earlier inputs owe output t under head taps changed since, at
-    // t mod historyLength.
-    std::vector<double> correction;
-    // Outputs ahead that processBlock must still look up corrections for;
-    // pushSample takes each as it comes.
-    int32_t correctionsDue = 0;
-    // The head taps in order, zeros after them up to historyLength, and old
-    // minus new ones of a change.
-    std::vector<double> headTaps;
-    std::vector<double> tapChange;
-    double headOutput = 0.0;
-    // processBlock's working line: the last historyLength inputs before the
-    // run, then the run (at most kRunLength) and room for the vector tail;
-    // and the head's outputs over the run.
-    std::vector<double> runLine;
-    std::vector<double> runHead;
-    std::vector<double> headWindow;
-    double outputScale = 1.0;
+    // Holds the design; with Timing::Delayed it is the engine too.
+    CCircuitFilter design;
+
+    int32_t B = 0;
+    int32_t P = 0;
+    // Doubles per stored spectrum: B real parts, B imaginary parts, the
+    // Nyquist bin's real part and padding to a whole vector.
+    int32_t stride = 0;
+    CBlockTransform transform;
+    // Partition spectra of the taps in force, P of stride doubles, and of
+    // the taps before them while a block cross-fades.
+    std::vector<double> partitions;
+    std::vector<double> oldPartitions;
+    bool tapsTaken = false;
+    bool fading = false;
+    // The new taps' share of input m of a cross-fading block.
+    std::vector<double> fadeIn;
+    // Input spectra of the current block and the P - 1 before it, and what
+    // blocks under earlier taps owe the current output block and the P - 1
+    // after it, each at its block number modulo P.
+    std::vector<double> inputSpectra;
+    std::vector<double> owed;
+    int32_t current = 0;
+    // Blocks taken under the taps in force before the current one, up to P.
+    int32_t blocksUnderTaps = 0;
+    // The current block's sum and the one before it.
+    std::vector<double> sumNow;
+    std::vector<double> sumBefore;
+    bool ownTermIncluded = false;
+    // The input spectrum of each term of the sum.
+    std::vector<const double*> termInputs;
+    // The first partition's taps in order and in reverse order, and the
+    // same of the taps before them.
+    std::vector<double> firstTaps;
+    std::vector<double> reversedFirstTaps;
+    std::vector<double> oldFirstTaps;
+    std::vector<double> oldReversedFirstTaps;
+    // kLead zeros, then the current block's inputs so far, then room for
+    // the vector loops to read past them; while the block cross-fades, the
+    // new taps' share of them, and the old taps' share in fadingLine.
+    std::vector<double> line;
+    std::vector<double> fadingLine;
+    // Inputs of the current block taken so far.
+    int32_t pos = 0;
+    bool pendingTaps = true;
+    // Whether blockOutput holds the current block's outputs from the sum.
+    bool sumRead = false;
+    std::vector<double> blockOutput;
+    double output = 0.0;
+    // The old taps' share of a cross-fading block's spectrum.
+    std::vector<double> fadingSpectrum;
+    // Transform scratch: a block and B zeros, the spectrum, and the inverse
+    // transform's output.
+    CTransformArray<double> frame;
+    CTransformArray<std::complex<double>> spectrum;
+    CTransformArray<double> inverseFrame;
+    std::vector<double> firstPartitionOutput;
 };

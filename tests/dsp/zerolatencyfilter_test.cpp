@@ -18,9 +18,11 @@ namespace
 constexpr int32_t kFs = 48000;
 constexpr int32_t kN = 2048;
 constexpr int32_t kB = 64;
-// The tail's hand-over: its N/2 taps in partitions of kB, plus its 2 kB - 2
-// samples from a partition's collection to its last output.
-constexpr int32_t kHandOver = kN / 2 + 2 * kB - 2;
+// From a change to the output on the new taps alone: up to kB - 1 samples to
+// the next block, whose inputs cross-fade to the new taps, kB - 1 more to
+// its last input, the first wholly on them, and the N/2 - 1 after it in
+// which earlier inputs still sound through the old ones.
+constexpr int32_t kHandOver = kN / 2 + 2 * kB - 3;
 
 using Filter = CZeroLatencyFilter;
 using Timing = CZeroLatencyFilter::Timing;
@@ -110,9 +112,10 @@ TEST(ZeroLatencyFilter, EqualsDirectConvolutionWithItsTaps)
             filter->setDecay(900.0, kFs);
             filter->setOutputScale(0.7);
             const std::vector<double> taps = tapsOf(*filter);
-            // Both the head and the tail carry taps, so each is checked.
-            ASSERT_NE(taps[2 * kB - 2], 0.0) << design.name;
-            ASSERT_NE(taps[2 * kB - 1], 0.0) << design.name;
+            // The first partition, the second and the last carry taps, so
+            // each way of applying them is checked.
+            for (int32_t i : {kB - 1, kB, kN / 2 - 1})
+                ASSERT_NE(taps[static_cast<size_t>(i)], 0.0) << design.name << ", tap " << i;
             const long delay = filter->getDelay();
             EXPECT_EQ(delay, timing == Timing::InTime ? 0 : 2 * kB - 1) << design.name;
             for (long t = 0; t < static_cast<long>(x.size()); ++t)
@@ -162,74 +165,76 @@ TEST(ZeroLatencyFilter, SettlesOnNewTapsWithinTheHandOver)
     }
 }
 
-// Re-designs close together, the later ones inside the head's hand-over.
-// Against a twin of the tail engine plus a transposed FIR over the head taps
-// (each input added to the coming outputs under the taps in force when it
-// arrives), the output agrees at every sample: new head taps meet new
-// inputs only, however the changes overlap.
-TEST(ZeroLatencyFilter, HeadTapChangesMeetNewInputsOnly)
+// Re-designs close together, several inside one block. Against a transposed
+// FIR over all taps that adds each input to the coming outputs under the
+// taps in force when its block began, cross-faded from the block's before
+// over a block where they changed, the output agrees at every sample: an
+// input keeps its taps for its whole response, however the changes overlap.
+TEST(ZeroLatencyFilter, InputsKeepTheTapsInForceWhenTheyArrive)
 {
-    constexpr int32_t kHead = 2 * kB - 1;
+    constexpr int32_t kTaps = kN / 2;
     Filter filter(CCircuitFilter::kGainStage, 1.0, kFs, 0, kN, kB);
-    CCircuitFilter tail(CCircuitFilter::kGainStage, 1.0, kFs, 0, kN, kN / 2, kB, kHead);
-    std::vector<double> headTaps(kHead);
-    std::vector<double> pending(kHead);
+    std::vector<double> blockTaps(kTaps);
+    std::vector<double> fadingTaps(kTaps);
+    std::vector<double> pending(kTaps);
+    bool fading = false;
     double bound = 0.0;
-    auto change = [&](const std::function<void(Filter&)>& onFilter,
-                      const std::function<void(CCircuitFilter&)>& onTail)
+    auto measure = [&]
     {
-        onFilter(filter);
-        onTail(tail);
         double sum = 0.0;
         for (int32_t i = 0; i < kN; ++i)
             sum += std::fabs(filter.getTap(i));
         bound = std::max(bound, sum);
-        for (int32_t k = 0; k < kHead; ++k)
-            headTaps[static_cast<size_t>(k)] = filter.getTap(k);
     };
-    change([](Filter& f) { f.setDecay(0.0, kFs); },
-           [](CCircuitFilter& f) { f.setDecay(0.0, kFs); });
+    filter.setDecay(0.0, kFs);
+    measure();
 
-    const std::vector<double> x = noise(3000, 13);
+    const std::vector<double> x = noise(4000, 13);
     const struct
     {
         long at;
-        std::function<void(Filter&)> onFilter;
-        std::function<void(CCircuitFilter&)> onTail;
+        std::function<void(Filter&)> change;
     } changes[] = {
-        {1203, [](Filter& f) { f.designGainStage(3, 0, 1, 0.8, kFs); },
-         [](CCircuitFilter& f) { f.designGainStage(3, 0, 1, 0.8, kFs); }},
-        {1240, [](Filter& f) { f.designGainStage(9, 1, 0, 0.2, kFs); },
-         [](CCircuitFilter& f) { f.designGainStage(9, 1, 0, 0.2, kFs); }},
-        {1241, [](Filter& f) { f.setOutputScale(0.6); },
-         [](CCircuitFilter& f) { f.setOutputScale(0.6); }},
-        {1300, [](Filter& f) { f.setDecay(2000.0, kFs); },
-         [](CCircuitFilter& f) { f.setDecay(2000.0, kFs); }},
+        {1203, [](Filter& f) { f.designGainStage(3, 0, 1, 0.8, kFs); }},
+        {1240, [](Filter& f) { f.designGainStage(9, 1, 0, 0.2, kFs); }},
+        {1241, [](Filter& f) { f.setOutputScale(0.6); }},
+        {1280, [](Filter& f) { f.setDecay(2000.0, kFs); }},
+        {1300, [](Filter& f) { f.designGainStage(5, 0, 0, 0.5, kFs); }},
     };
     size_t next = 0;
     for (long t = 0; t < static_cast<long>(x.size()); ++t)
     {
         if (next < std::size(changes) && changes[next].at == t)
         {
-            change(changes[next].onFilter, changes[next].onTail);
-            ++next;
+            changes[next++].change(filter);
+            measure();
+        }
+        if (t % kB == 0)
+        {
+            fadingTaps = blockTaps;
+            for (int32_t k = 0; k < kTaps; ++k)
+                blockTaps[static_cast<size_t>(k)] = filter.getTap(k);
+            fading = t > 0 && fadingTaps != blockTaps;
         }
         const double in = x[static_cast<size_t>(t)];
-        for (int32_t k = 0; k < kHead; ++k)
-            pending[static_cast<size_t>(k)] += headTaps[static_cast<size_t>(k)] * in;
-        const double head = pending[0];
+        const double share = fading ? static_cast<double>(t % kB + 1) / kB : 1.0;
+        for (int32_t k = 0; k < kTaps; ++k)
+            pending[static_cast<size_t>(k)] +=
+                (share * blockTaps[static_cast<size_t>(k)] +
+                 (1.0 - share) * fadingTaps[static_cast<size_t>(k)]) *
+                in;
+        const double expected = pending[0];
         pending.erase(pending.begin());
         pending.push_back(0.0);
-        tail.pushSample(in);
         filter.pushSample(in);
-        ASSERT_NEAR(filter.getOutput(), head + tail.getOutput(), 1e-12 * bound) << "sample " << t;
+        ASSERT_NEAR(filter.getOutput(), expected, 1e-12 * bound) << "sample " << t;
     }
 }
 
 // Runs of random length (single samples through pushSample, short runs, runs
-// longer than processBlock forms at once, in place and not) against a twin
+// of whole blocks on and off the block grid, in place and not) against a twin
 // fed sample by sample, with re-designs between runs, some of them inside
-// the head's hand-over of the one before: the outputs agree at every sample.
+// the hand-over of the one before: the outputs agree at every sample.
 TEST(ZeroLatencyFilter, RunsEqualSampleBySample)
 {
     std::mt19937 random(21);

@@ -24,8 +24,8 @@ using Timing = CZeroLatencyFilter::Timing;
 
 constexpr int32_t kRate = 48000;
 constexpr int kChainDelay = 762;
-// From a change until the filters' tails have handed the new taps over: the
-// tail's 1024 taps plus 126.
+// From a change until the filters have handed the new taps over: up to a
+// block to wait for, a block of cross-fade and the 1024 taps.
 constexpr int kHandOver = 1150;
 
 class Chain : public CQuarnel
@@ -176,16 +176,15 @@ TEST(QuarnelTiming, EveryPresetSoundsAsTheDelayedChainMovedEarlier)
 }
 
 // Sweeping a shaping control re-designs filters while a tone plays. The
-// in-time filters take a change in two parts (the head within its 127
-// samples, the tail partition by partition), the delayed ones partition by
-// partition only. Both pass through filters that are part old, part new,
-// which makes the output jump by up to ten times its steady steps; the two
-// cut the taps at different places (127 + 64 k against 64 k), so either may
-// jump a little more than the other on a given change (up to 18 % more on
-// this sweep). Around each change the in-time output may jump by no more
-// than a quarter beyond the delayed one. A change reaches the delayed output
-// from 127 to 762 samples after the input it meets (by the filters behind
-// the one re-designed), so each window reaches from the change until the
+// delayed filters hand new taps over partition by partition and pass through
+// filters that are part old, part new, which makes their output jump by up
+// to ten times its steady steps. The in-time filters cross-fade each input
+// from the old taps to the new over one block, so their output glides, and
+// its largest step stays that of the tone itself, plus at most the
+// difference of the two filters' outputs spread over the block: within 3 %
+// of the delayed chain's largest. A change reaches the delayed output from
+// 127 to 762 samples after the input it meets (by the filters behind the
+// one re-designed), so each window reaches from the change until the
 // hand-over is through, and the delayed chain's 762 further.
 TEST(QuarnelTiming, SweepsStepNoMoreThanTheDelayedChain)
 {
@@ -242,7 +241,7 @@ TEST(QuarnelTiming, SweepsStepNoMoreThanTheDelayedChain)
             const size_t settled = change + kHandOver + kChainDelay;
             const double inTimeStep = largestStep(inTime, settled);
             const double delayedStep = largestStep(delayed, settled + kChainDelay);
-            EXPECT_LE(inTimeStep, delayedStep * 1.25)
+            EXPECT_LE(inTimeStep, delayedStep * 1.03)
                 << "control " << sweep.id << " to " << sweep.values[k];
         }
     }
