@@ -135,6 +135,66 @@ sumProductsOf(const double* const* __restrict x, const double* __restrict partit
     y[2 * B] = nyquist;
 }
 
+// The same sums for two filters with the same partitions, each partition
+// read once for both.
+template <int Lanes, int Vectors>
+inline __attribute__((always_inline)) void
+sumPairProductsOf(const double* const* __restrict xa, const double* const* __restrict xb,
+                  const double* __restrict partitions, const double* __restrict owedA,
+                  const double* __restrict owedB, double* __restrict ya, double* __restrict yb,
+                  int32_t stride, int32_t B, int32_t first, int32_t count)
+{
+    const double* h0 = partitions + at(first) * at(stride);
+    for (int32_t k = 0; k < B; k += Vectors * Lanes)
+    {
+        Vector<Lanes> reA[Vectors], imA[Vectors], reB[Vectors], imB[Vectors];
+        for (int32_t v = 0; v < Vectors; ++v)
+        {
+            load(reA[v], owedA + k + v * Lanes);
+            load(imA[v], owedA + B + k + v * Lanes);
+            load(reB[v], owedB + k + v * Lanes);
+            load(imB[v], owedB + B + k + v * Lanes);
+        }
+        const double* h = h0;
+        for (int32_t p = 0; p < count; ++p, h += stride)
+            for (int32_t v = 0; v < Vectors; ++v)
+            {
+                Vector<Lanes> hRe, hIm, xRe, xIm;
+                load(hRe, h + k + v * Lanes);
+                load(hIm, h + B + k + v * Lanes);
+                load(xRe, xa[p] + k + v * Lanes);
+                load(xIm, xa[p] + B + k + v * Lanes);
+                reA[v] += xRe * hRe;
+                reA[v] -= xIm * hIm;
+                imA[v] += xRe * hIm;
+                imA[v] += xIm * hRe;
+                load(xRe, xb[p] + k + v * Lanes);
+                load(xIm, xb[p] + B + k + v * Lanes);
+                reB[v] += xRe * hRe;
+                reB[v] -= xIm * hIm;
+                imB[v] += xRe * hIm;
+                imB[v] += xIm * hRe;
+            }
+        for (int32_t v = 0; v < Vectors; ++v)
+        {
+            store(ya + k + v * Lanes, reA[v]);
+            store(ya + B + k + v * Lanes, imA[v]);
+            store(yb + k + v * Lanes, reB[v]);
+            store(yb + B + k + v * Lanes, imB[v]);
+        }
+    }
+    double nyquistA = owedA[2 * B];
+    double nyquistB = owedB[2 * B];
+    for (int32_t p = 0; p < count; ++p)
+    {
+        const double h = h0[at(p) * at(stride) + at(2 * B)];
+        nyquistA += xa[p][2 * B] * h;
+        nyquistB += xb[p][2 * B] * h;
+    }
+    ya[2 * B] = nyquistA;
+    yb[2 * B] = nyquistB;
+}
+
 // interleaved = now + before with bin k of before times (-1)^k, as complex
 // values; spectra as stored, bins 0 .. B - 1.
 template <int Lanes>
@@ -202,6 +262,13 @@ void sumProducts(const double* const* x, const double* partitions, const double*
     sumProductsOf<8, 8>(x, partitions, owed, y, stride, B, first, count);
 }
 ORVEX_VERSION_AVX512
+void sumPairProducts(const double* const* xa, const double* const* xb, const double* partitions,
+                     const double* owedA, const double* owedB, double* ya, double* yb,
+                     int32_t stride, int32_t B, int32_t first, int32_t count)
+{
+    sumPairProductsOf<8, 4>(xa, xb, partitions, owedA, owedB, ya, yb, stride, B, first, count);
+}
+ORVEX_VERSION_AVX512
 void combine(const double* now, const double* before, double* interleaved, int32_t B)
 {
     combineOf<8>(now, before, interleaved, B);
@@ -228,6 +295,13 @@ void sumProducts(const double* const* x, const double* partitions, const double*
                  int32_t stride, int32_t B, int32_t first, int32_t count)
 {
     sumProductsOf<4, 4>(x, partitions, owed, y, stride, B, first, count);
+}
+ORVEX_VERSION_AVX2
+void sumPairProducts(const double* const* xa, const double* const* xb, const double* partitions,
+                     const double* owedA, const double* owedB, double* ya, double* yb,
+                     int32_t stride, int32_t B, int32_t first, int32_t count)
+{
+    sumPairProductsOf<4, 2>(xa, xb, partitions, owedA, owedB, ya, yb, stride, B, first, count);
 }
 ORVEX_VERSION_AVX2
 void combine(const double* now, const double* before, double* interleaved, int32_t B)
@@ -257,6 +331,13 @@ void sumProducts(const double* const* x, const double* partitions, const double*
                  int32_t stride, int32_t B, int32_t first, int32_t count)
 {
     sumProductsOf<2, 4>(x, partitions, owed, y, stride, B, first, count);
+}
+ORVEX_VERSION_DEFAULT
+void sumPairProducts(const double* const* xa, const double* const* xb, const double* partitions,
+                     const double* owedA, const double* owedB, double* ya, double* yb,
+                     int32_t stride, int32_t B, int32_t first, int32_t count)
+{
+    sumPairProductsOf<2, 2>(xa, xb, partitions, owedA, owedB, ya, yb, stride, B, first, count);
 }
 ORVEX_VERSION_DEFAULT
 void combine(const double* now, const double* before, double* interleaved, int32_t B)
@@ -401,17 +482,7 @@ void CZeroLatencyFilter::processBlock(const double* input, double* out, int32_t 
         if (pos == 0 && count - done >= B)
         {
             // A whole block: its own term joins the sum at once.
-            if (fading)
-            {
-                for (int32_t m = 0; m < B; ++m)
-                    frame[m] = x[m] - x[m] * fadeIn[at(m)];
-                settleFadingBlock(0);
-                for (int32_t m = 0; m < B; ++m)
-                    frame[m] = x[m] * fadeIn[at(m)];
-            }
-            else
-                std::copy_n(x, B, frame.data());
-            transformBlock();
+            takeWholeBlock(x);
             readSum(true);
             std::copy_n(blockOutput.data(), B, y);
             endBlock();
@@ -476,6 +547,7 @@ void CZeroLatencyFilter::beginBlock()
     }
     takeTaps();
     tapsTaken = true;
+    ++tapsTakenCount;
     blocksUnderTaps = 0;
     pendingTaps = false;
 }
@@ -555,21 +627,45 @@ void CZeroLatencyFilter::transformBlock()
     x[2 * B] = spectrum[B].real();
 }
 
-void CZeroLatencyFilter::readSum(bool withOwnTerm)
+void CZeroLatencyFilter::takeWholeBlock(const double* x)
 {
-    // The terms: partition p on the block p back, for the blocks under the
-    // taps in force; the owed spectrum covers the blocks before them.
+    if (fading)
+    {
+        for (int32_t m = 0; m < B; ++m)
+            frame[m] = x[m] - x[m] * fadeIn[at(m)];
+        settleFadingBlock(0);
+        for (int32_t m = 0; m < B; ++m)
+            frame[m] = x[m] * fadeIn[at(m)];
+    }
+    else
+        std::copy_n(x, B, frame.data());
+    transformBlock();
+}
+
+int32_t CZeroLatencyFilter::gatherTerms(bool withOwnTerm)
+{
+    // Partition p on the block p back, for the blocks under the taps in
+    // force; the owed spectrum covers the blocks before them.
     const int32_t first = withOwnTerm ? 0 : 1;
     const int32_t last = std::min(P - 1, blocksUnderTaps);
     for (int32_t p = first; p <= last; ++p)
         termInputs[at(p - first)] =
             slot(inputSpectra, current - p < 0 ? current - p + P : current - p);
-    double* owedNow = slot(owed, current);
-    sumProducts(termInputs.data(), partitions.data(), owedNow, sumNow.data(), stride, B, first,
-                std::max(0, last - first + 1));
-    std::fill_n(owedNow, stride, 0.0);
-    ownTermIncluded = withOwnTerm;
+    return std::max(0, last - first + 1);
+}
 
+void CZeroLatencyFilter::readSum(bool withOwnTerm)
+{
+    const int32_t count = gatherTerms(withOwnTerm);
+    sumProducts(termInputs.data(), partitions.data(), slot(owed, current), sumNow.data(), stride, B,
+                withOwnTerm ? 0 : 1, count);
+    readOutputs(withOwnTerm);
+}
+
+void CZeroLatencyFilter::readOutputs(bool withOwnTerm)
+{
+    std::fill_n(slot(owed, current), stride, 0.0);
+    ownTermIncluded = withOwnTerm;
     // First half of this sum plus second half of the one before: the
     // latter is the first half of its spectrum with bin k times (-1)^k.
     combine(sumNow.data(), sumBefore.data(), reinterpret_cast<double*>(spectrum.data()), B);
@@ -579,6 +675,59 @@ void CZeroLatencyFilter::readSum(bool withOwnTerm)
     for (int32_t m = 0; m < B; ++m)
         blockOutput[at(m)] = inverseFrame[m] * scale;
     sumRead = true;
+}
+
+bool CZeroLatencyFilter::sumsLike(const CZeroLatencyFilter& other)
+{
+    if (timing != Timing::InTime || other.timing != Timing::InTime || B != other.B ||
+        P != other.P || pos != other.pos || blocksUnderTaps != other.blocksUnderTaps)
+        return false;
+    // The partitions only change when taps are taken, so a comparison holds
+    // until either takes taps again.
+    if (likeness.other != &other || likeness.mine != tapsTakenCount ||
+        likeness.theirs != other.tapsTakenCount)
+        likeness = {&other, tapsTakenCount, other.tapsTakenCount, partitions == other.partitions};
+    return likeness.same;
+}
+
+void CZeroLatencyFilter::processPair(CZeroLatencyFilter& left, CZeroLatencyFilter& right, double* l,
+                                     double* r, int32_t count)
+{
+    for (int32_t done = 0; done < count;)
+    {
+        // Up to the next block boundary, or a whole block from one.
+        const int32_t B = left.B;
+        const int32_t span = std::min(count - done, B - left.pos);
+        if (span == B && right.pos == 0 && right.B == B)
+        {
+            left.beginBlock();
+            right.beginBlock();
+            if (left.sumsLike(right))
+            {
+                left.takeWholeBlock(l + done);
+                right.takeWholeBlock(r + done);
+                const int32_t terms = left.gatherTerms(true);
+                right.gatherTerms(true);
+                sumPairProducts(left.termInputs.data(), right.termInputs.data(),
+                                left.partitions.data(), left.slot(left.owed, left.current),
+                                right.slot(right.owed, right.current), left.sumNow.data(),
+                                right.sumNow.data(), left.stride, B, 0, terms);
+                for (CZeroLatencyFilter* filter : {&left, &right})
+                {
+                    filter->readOutputs(true);
+                    std::copy_n(filter->blockOutput.data(), B,
+                                filter == &left ? l + done : r + done);
+                    filter->output = filter->blockOutput[at(B - 1)];
+                    filter->endBlock();
+                }
+                done += B;
+                continue;
+            }
+        }
+        left.processBlock(l + done, l + done, span);
+        right.processBlock(r + done, r + done, span);
+        done += span;
+    }
 }
 
 void CZeroLatencyFilter::endBlock()

@@ -89,6 +89,14 @@ public:
     // samples mix freely. input and output may be the same array.
     void processBlock(const double* input, double* output, int32_t count);
 
+    // processBlock in place on two filters at once, left's on l and right's
+    // on r. While they take their inputs on the same block grid under the
+    // same taps (as the two channels of a stage do), each whole block's sum
+    // reads the partition spectra once for both. Otherwise, and in the
+    // Delayed timing, it is processBlock on each.
+    static void processPair(CZeroLatencyFilter& left, CZeroLatencyFilter& right, double* l,
+                            double* r, int32_t count);
+
     // As CCircuitFilter's, over all taps.
     void setDecay(double rate, int32_t fs);
     void setOutputScale(double scale);
@@ -128,9 +136,20 @@ private:
     void takeTaps();
     // The current block's input spectrum, from frame.
     void transformBlock();
+    // A whole block of inputs x into its input spectrum (and, cross-fading,
+    // the old share into the owed spectra).
+    void takeWholeBlock(const double* x);
+    // The input spectra of the current block's sum into termInputs; returns
+    // their count.
+    int32_t gatherTerms(bool withOwnTerm);
     // The current block's sum, with or without its own term, and its outputs
     // but for its own inputs' direct share into blockOutput.
     void readSum(bool withOwnTerm);
+    // The outputs from sumNow, once it holds the sum.
+    void readOutputs(bool withOwnTerm);
+    // Whether this filter's current block's sum takes the same partitions
+    // and as many terms as other's.
+    bool sumsLike(const CZeroLatencyFilter& other);
     // The current block, now complete, into the sums, then endBlock.
     void completeBlock();
     // Moves on to the next block.
@@ -152,7 +171,18 @@ private:
     std::vector<double> partitions;
     std::vector<double> oldPartitions;
     bool tapsTaken = false;
+    uint64_t tapsTakenCount = 0;
     bool fading = false;
+    // The last comparison of the partitions with another filter's, and the
+    // two filters' tapsTakenCount then.
+    struct Likeness
+    {
+        const CZeroLatencyFilter* other = nullptr;
+        uint64_t mine = 0;
+        uint64_t theirs = 0;
+        bool same = false;
+    };
+    Likeness likeness;
     // The new taps' share of input m of a cross-fading block.
     std::vector<double> fadeIn;
     // Input spectra of the current block and the P - 1 before it, and what

@@ -38,8 +38,7 @@ double through(CGateDetector& gate, double x)
 void throughRun(CZeroLatencyFilter& left, CZeroLatencyFilter& right, double* const s[2],
                 int32_t count)
 {
-    left.processBlock(s[0], s[0], count);
-    right.processBlock(s[1], s[1], count);
+    CZeroLatencyFilter::processPair(left, right, s[0], s[1], count);
 }
 
 void throughRun(QualityClipStage& left, QualityClipStage& right, double* const s[2], int32_t count,
