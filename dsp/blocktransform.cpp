@@ -23,6 +23,7 @@ void makePlannerThreadSafe()
 }
 
 fftw_complex* asFftw(Complex* X) { return reinterpret_cast<fftw_complex*>(X); }
+const fftw_complex* asFftw(const Complex* X) { return reinterpret_cast<const fftw_complex*>(X); }
 
 } // namespace
 
@@ -50,6 +51,8 @@ struct CBlockTransform::Plans
 {
     fftw_plan forward;
     fftw_plan inverse;
+    fftw_plan forwardComplex;
+    fftw_plan inverseComplex;
 };
 
 CBlockTransform::CBlockTransform(int32_t n) : plans(std::make_unique<Plans>())
@@ -63,7 +66,14 @@ CBlockTransform::CBlockTransform(int32_t n) : plans(std::make_unique<Plans>())
     plans->forward = fftw_plan_dft_r2c_1d(n, x.data(), asFftw(X.data()), FFTW_ESTIMATE);
     plans->inverse = fftw_plan_dft_c2r_1d(n, asFftw(X.data()), x.data(),
                                           FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
-    if (plans->forward == nullptr || plans->inverse == nullptr)
+    CTransformArray<Complex> z(n);
+    CTransformArray<Complex> Z(n);
+    plans->forwardComplex =
+        fftw_plan_dft_1d(n, asFftw(z.data()), asFftw(Z.data()), FFTW_FORWARD, FFTW_ESTIMATE);
+    plans->inverseComplex =
+        fftw_plan_dft_1d(n, asFftw(Z.data()), asFftw(z.data()), FFTW_BACKWARD, FFTW_ESTIMATE);
+    if (plans->forward == nullptr || plans->inverse == nullptr ||
+        plans->forwardComplex == nullptr || plans->inverseComplex == nullptr)
     {
         destroyPlans();
         throw std::bad_alloc();
@@ -74,7 +84,8 @@ CBlockTransform::~CBlockTransform() { destroyPlans(); }
 
 void CBlockTransform::destroyPlans()
 {
-    for (fftw_plan plan : {plans->forward, plans->inverse})
+    for (fftw_plan plan :
+         {plans->forward, plans->inverse, plans->forwardComplex, plans->inverseComplex})
         if (plan != nullptr)
             fftw_destroy_plan(plan);
 }
@@ -88,4 +99,19 @@ void CBlockTransform::forward(const CTransformArray<double>& x, CTransformArray<
 void CBlockTransform::inverse(CTransformArray<Complex>& X, CTransformArray<double>& x) const
 {
     fftw_execute_dft_c2r(plans->inverse, asFftw(X.data()), x.data());
+}
+
+void CBlockTransform::forwardComplex(const CTransformArray<Complex>& z,
+                                     CTransformArray<Complex>& Z) const
+{
+    // Out of place, a complex transform leaves its input as it is.
+    fftw_execute_dft(plans->forwardComplex, const_cast<fftw_complex*>(asFftw(z.data())),
+                     asFftw(Z.data()));
+}
+
+void CBlockTransform::inverseComplex(const CTransformArray<Complex>& Z,
+                                     CTransformArray<Complex>& z) const
+{
+    fftw_execute_dft(plans->inverseComplex, const_cast<fftw_complex*>(asFftw(Z.data())),
+                     asFftw(z.data()));
 }

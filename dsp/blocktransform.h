@@ -48,6 +48,12 @@ public:
     void forward(const CTransformArray<double>& x, CTransformArray<std::complex<double>>& X) const;
     // X: n/2 + 1 bins, overwritten as scratch; x: n samples.
     void inverse(CTransformArray<std::complex<double>>& X, CTransformArray<double>& x) const;
+    // The complex transforms of n points, which take two real signals at
+    // once as real and imaginary parts: z left unchanged, Z all n bins.
+    void forwardComplex(const CTransformArray<std::complex<double>>& z,
+                        CTransformArray<std::complex<double>>& Z) const;
+    void inverseComplex(const CTransformArray<std::complex<double>>& Z,
+                        CTransformArray<std::complex<double>>& z) const;
 
 private:
     struct Plans;

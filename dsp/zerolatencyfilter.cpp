@@ -371,7 +371,8 @@ CZeroLatencyFilter::CZeroLatencyFilter(int32_t N, int32_t B, Timing timing, Make
       firstTaps(at(B)), reversedFirstTaps(at(B)), oldFirstTaps(at(B)), oldReversedFirstTaps(at(B)),
       line(at(leadOf(B) + B + kOutputGroup)), fadingLine(at(leadOf(B) + B + kOutputGroup)),
       blockOutput(at(B)), fadingSpectrum(at(stride)), frame(2 * B), spectrum(B + 1),
-      inverseFrame(2 * B), firstPartitionOutput(at(B + kOutputGroup))
+      inverseFrame(2 * B), pairFrame(2 * B), pairSpectrum(2 * B),
+      firstPartitionOutput(at(B + kOutputGroup))
 {
     for (int32_t m = 0; m < B; ++m)
         fadeIn[at(m)] = static_cast<double>(m + 1) / static_cast<double>(B);
@@ -690,6 +691,79 @@ bool CZeroLatencyFilter::sumsLike(const CZeroLatencyFilter& other)
     return likeness.same;
 }
 
+void CZeroLatencyFilter::transformPair(CZeroLatencyFilter& left, CZeroLatencyFilter& right,
+                                       const double* l, const double* r)
+{
+    // One complex transform of l + i r gives both spectra: bin k of l's is
+    // (Z[k] + conj Z[-k]) / 2, of r's (Z[k] - conj Z[-k]) / 2i.
+    const int32_t B = left.B;
+    const int32_t F = 2 * B;
+    for (int32_t m = 0; m < B; ++m)
+        left.pairFrame[m] = Complex(l[m], r[m]);
+    left.transform.forwardComplex(left.pairFrame, left.pairSpectrum);
+    const Complex* Z = left.pairSpectrum.data();
+    double* xl = left.slot(left.inputSpectra, left.current);
+    double* xr = right.slot(right.inputSpectra, right.current);
+    for (int32_t k = 1; k < B; ++k)
+    {
+        const Complex z = Z[k];
+        const Complex mirror = Z[F - k];
+        xl[k] = 0.5 * (z.real() + mirror.real());
+        xl[B + k] = 0.5 * (z.imag() - mirror.imag());
+        xr[k] = 0.5 * (z.imag() + mirror.imag());
+        xr[B + k] = 0.5 * (mirror.real() - z.real());
+    }
+    // DC and Nyquist are real in both.
+    xl[0] = Z[0].real();
+    xr[0] = Z[0].imag();
+    xl[B] = 0.0;
+    xr[B] = 0.0;
+    xl[2 * B] = Z[B].real();
+    xr[2 * B] = Z[B].imag();
+}
+
+void CZeroLatencyFilter::readPairOutputs(CZeroLatencyFilter& left, CZeroLatencyFilter& right,
+                                         double* l, double* r)
+{
+    // Both outputs from one complex inverse transform of the spectrum of
+    // l + i r: W[k] = L[k] + i R[k], W[-k] = conj L[k] + i conj R[k].
+    const int32_t B = left.B;
+    const int32_t F = 2 * B;
+    for (CZeroLatencyFilter* filter : {&left, &right})
+    {
+        std::fill_n(filter->slot(filter->owed, filter->current), filter->stride, 0.0);
+        filter->ownTermIncluded = true;
+        filter->sumRead = true;
+        combine(filter->sumNow.data(), filter->sumBefore.data(),
+                reinterpret_cast<double*>(filter->spectrum.data()), B);
+        filter->spectrum[B] =
+            Complex(filter->sumNow[at(2 * B)] + filter->sumBefore[at(2 * B)], 0.0);
+    }
+    const Complex* L = left.spectrum.data();
+    const Complex* R = right.spectrum.data();
+    Complex* W = left.pairSpectrum.data();
+    W[0] = Complex(L[0].real(), R[0].real());
+    W[B] = Complex(L[B].real(), R[B].real());
+    for (int32_t k = 1; k < B; ++k)
+    {
+        W[k] = Complex(L[k].real() - R[k].imag(), L[k].imag() + R[k].real());
+        W[F - k] = Complex(L[k].real() + R[k].imag(), R[k].real() - L[k].imag());
+    }
+    left.transform.inverseComplex(left.pairSpectrum, left.pairFrame);
+    const double scale = 1.0 / static_cast<double>(F);
+    for (int32_t m = 0; m < B; ++m)
+    {
+        l[m] = left.pairFrame[m].real() * scale;
+        r[m] = left.pairFrame[m].imag() * scale;
+    }
+    // The forward transform takes the second half of pairFrame as zeros.
+    std::fill_n(left.pairFrame.data() + B, B, Complex());
+    left.output = l[B - 1];
+    right.output = r[B - 1];
+    left.endBlock();
+    right.endBlock();
+}
+
 void CZeroLatencyFilter::processPair(CZeroLatencyFilter& left, CZeroLatencyFilter& right, double* l,
                                      double* r, int32_t count)
 {
@@ -704,22 +778,20 @@ void CZeroLatencyFilter::processPair(CZeroLatencyFilter& left, CZeroLatencyFilte
             right.beginBlock();
             if (left.sumsLike(right))
             {
-                left.takeWholeBlock(l + done);
-                right.takeWholeBlock(r + done);
+                if (left.fading || right.fading)
+                {
+                    left.takeWholeBlock(l + done);
+                    right.takeWholeBlock(r + done);
+                }
+                else
+                    transformPair(left, right, l + done, r + done);
                 const int32_t terms = left.gatherTerms(true);
                 right.gatherTerms(true);
                 sumPairProducts(left.termInputs.data(), right.termInputs.data(),
                                 left.partitions.data(), left.slot(left.owed, left.current),
                                 right.slot(right.owed, right.current), left.sumNow.data(),
                                 right.sumNow.data(), left.stride, B, 0, terms);
-                for (CZeroLatencyFilter* filter : {&left, &right})
-                {
-                    filter->readOutputs(true);
-                    std::copy_n(filter->blockOutput.data(), B,
-                                filter == &left ? l + done : r + done);
-                    filter->output = filter->blockOutput[at(B - 1)];
-                    filter->endBlock();
-                }
+                readPairOutputs(left, right, l + done, r + done);
                 done += B;
                 continue;
             }

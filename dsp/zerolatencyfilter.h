@@ -147,6 +147,15 @@ private:
     void readSum(bool withOwnTerm);
     // The outputs from sumNow, once it holds the sum.
     void readOutputs(bool withOwnTerm);
+    // A whole block of each of two filters, neither cross-fading, into their
+    // input spectra through one complex transform.
+    static void transformPair(CZeroLatencyFilter& left, CZeroLatencyFilter& right, const double* l,
+                              const double* r);
+    // Both filters' outputs of a whole block, once their sumNow holds their
+    // sums with their own terms, through one complex inverse transform, into
+    // l and r; then endBlock on both.
+    static void readPairOutputs(CZeroLatencyFilter& left, CZeroLatencyFilter& right, double* l,
+                                double* r);
     // Whether this filter's current block's sum takes the same partitions
     // and as many terms as other's.
     bool sumsLike(const CZeroLatencyFilter& other);
@@ -224,5 +233,9 @@ private:
     CTransformArray<double> frame;
     CTransformArray<std::complex<double>> spectrum;
     CTransformArray<double> inverseFrame;
+    // Two blocks as one complex signal, B zeros after them, and its
+    // spectrum, for processPair.
+    CTransformArray<std::complex<double>> pairFrame;
+    CTransformArray<std::complex<double>> pairSpectrum;
     std::vector<double> firstPartitionOutput;
 };

@@ -310,3 +310,61 @@ TEST(ZeroLatencyFilter, RunsEqualSampleBySample)
             }
         }
 }
+
+// Two filters through processPair, in runs of random length, against twins
+// fed sample by sample: under the same taps (one transform and one pass over
+// the partitions for both), while one of them cross-fades to other taps, and
+// under different taps. The outputs agree at every sample.
+TEST(ZeroLatencyFilter, PairsEqualSingleFilters)
+{
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int32_t> runLength(1, 200);
+    const std::vector<double> x = noise(8000, 15);
+    const std::vector<double> y = noise(8000, 16);
+    auto make = []
+    { return std::make_unique<Filter>(CCircuitFilter::kToneStack, 0.5, 0.5, 0.5, kFs, 0, kN, kB); };
+    std::unique_ptr<Filter> filters[4] = {make(), make(), make(), make()};
+    for (std::unique_ptr<Filter>& f : filters)
+        f->setDecay(0.0, kFs);
+    // Left and right of the pair, and their twins; one change each, the
+    // second undone later so that the two share taps again.
+    const struct
+    {
+        size_t mark;
+        int filter;
+        std::function<void(Filter&)> change;
+    } changes[] = {
+        {2000, 1, [](Filter& f) { f.designToneStack(7, 1, 0.9, 1.4, kFs); }},
+        {2030, 0, [](Filter& f) { f.setOutputScale(0.5); }},
+        {5000, 1, [](Filter& f) { f.designToneStack(0, 0, 0.5, 1.0, kFs); }},
+        {5000, 0, [](Filter& f) { f.setOutputScale(1.0); }},
+    };
+    std::vector<double> left(x), right(y);
+    size_t next = 0;
+    size_t changedAt[std::size(changes)] = {};
+    for (size_t start = 0; start < x.size();)
+    {
+        while (next < std::size(changes) && start >= changes[next].mark)
+        {
+            changes[next].change(*filters[changes[next].filter]);
+            changedAt[next++] = start;
+        }
+        const size_t length = std::min(x.size() - start, static_cast<size_t>(runLength(random)));
+        Filter::processPair(*filters[0], *filters[1], &left[start], &right[start],
+                            static_cast<int32_t>(length));
+        start += length;
+    }
+    next = 0;
+    for (size_t t = 0; t < x.size(); ++t)
+    {
+        while (next < std::size(changes) && changedAt[next] == t)
+        {
+            changes[next].change(*filters[2 + changes[next].filter]);
+            ++next;
+        }
+        filters[2]->pushSample(x[t]);
+        filters[3]->pushSample(y[t]);
+        ASSERT_NEAR(left[t], filters[2]->getOutput(), 1e-12 * 40.0) << "left, sample " << t;
+        ASSERT_NEAR(right[t], filters[3]->getOutput(), 1e-12 * 40.0) << "right, sample " << t;
+    }
+}
