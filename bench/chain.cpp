@@ -8,8 +8,8 @@
 // one run: this machine is shared, so only figures taken together are fair.
 // BM_OrvexChain is the same effect driven frame by frame, as while controls
 // move.
-// BM_DelayedOrvexChain is the same effect with its filters 127 samples late
-// each (no direct head), for what being in time costs.
+// BM_DelayedOrvexChain is the same effect, frame by frame, with its filters'
+// reference timing (the partitioned engine alone, 127 samples late each).
 #include "dsp/circuitfilter.h"
 #include "effect/clipstage.h"
 #include "effect/gatedetector.h"
