@@ -15,6 +15,9 @@ size_t at(int32_t i)
     return static_cast<size_t>(i);
 }
 
+// The dot product's step: two vectors of the widest width.
+constexpr int32_t kDotStep = 16;
+
 // Outputs the first-partition loop forms at once; it reads up to that many
 // inputs before the block, which the line keeps as zeros.
 constexpr int32_t kOutputGroup = 32;
@@ -40,7 +43,7 @@ template <class V> inline __attribute__((always_inline)) void store(double* p, c
     std::memcpy(p, &v, sizeof v);
 }
 
-// sum_j a[j] * b[j] over count entries, count a multiple of 2 Lanes. Two
+// sum_j a[j] * b[j] over count entries, count a multiple of kDotStep. Two
 // sets of sums keep the additions from waiting on each other.
 template <int Lanes>
 inline __attribute__((always_inline)) double dotProductOf(const double* __restrict a,
@@ -451,11 +454,15 @@ void CZeroLatencyFilter::pushSample(double x)
         readSum(false);
     takeInput(pos, x);
     // sum_k taps[k] * input[pos - k], the taps reversed against the run of
-    // B inputs ending at this one.
-    const size_t newest = at(leadOf(B) + pos - B + 1);
-    output = blockOutput[at(pos)] + dotProduct(&line[newest], reversedFirstTaps.data(), B);
+    // B inputs ending at this one; only the last pos + 1 are of this block,
+    // the rest are zeros, so the sum starts at the whole vectors that reach
+    // them.
+    const int32_t skipped = (B - 1 - pos) / kDotStep * kDotStep;
+    const size_t oldest = at(leadOf(B) + pos - B + 1 + skipped);
+    output = blockOutput[at(pos)] +
+             dotProduct(&line[oldest], &reversedFirstTaps[at(skipped)], B - skipped);
     if (fading)
-        output += dotProduct(&fadingLine[newest], oldReversedFirstTaps.data(), B);
+        output += dotProduct(&fadingLine[oldest], &oldReversedFirstTaps[at(skipped)], B - skipped);
     if (++pos == B)
         completeBlock();
 }
