@@ -199,11 +199,11 @@ sumPairProductsOf(const double* const* __restrict xa, const double* const* __res
 }
 
 // interleaved = now + before with bin k of before times (-1)^k, as complex
-// values; spectra as stored, bins 0 .. B - 1.
-template <int Lanes>
-inline __attribute__((always_inline)) void combineOf(const double* __restrict now,
-                                                     const double* __restrict before,
-                                                     double* __restrict interleaved, int32_t B)
+// values; spectra as stored, bins 0 .. B - 1. A plain loop the compiler
+// vectorises for each instruction set.
+ORVEX_DISPATCH_AVX512_AVX2
+void combine(const double* __restrict now, const double* __restrict before,
+             double* __restrict interleaved, int32_t B)
 {
     for (int32_t k = 0; k < B; k += 2)
     {
@@ -272,11 +272,6 @@ void sumPairProducts(const double* const* xa, const double* const* xb, const dou
     sumPairProductsOf<8, 4>(xa, xb, partitions, owedA, owedB, ya, yb, stride, B, first, count);
 }
 ORVEX_VERSION_AVX512
-void combine(const double* now, const double* before, double* interleaved, int32_t B)
-{
-    combineOf<8>(now, before, interleaved, B);
-}
-ORVEX_VERSION_AVX512
 void firstPartition(const double* line, const double* taps, int32_t B, int32_t first, double* out,
                     int32_t count)
 {
@@ -305,11 +300,6 @@ void sumPairProducts(const double* const* xa, const double* const* xb, const dou
                      int32_t stride, int32_t B, int32_t first, int32_t count)
 {
     sumPairProductsOf<4, 2>(xa, xb, partitions, owedA, owedB, ya, yb, stride, B, first, count);
-}
-ORVEX_VERSION_AVX2
-void combine(const double* now, const double* before, double* interleaved, int32_t B)
-{
-    combineOf<4>(now, before, interleaved, B);
 }
 ORVEX_VERSION_AVX2
 void firstPartition(const double* line, const double* taps, int32_t B, int32_t first, double* out,
@@ -341,11 +331,6 @@ void sumPairProducts(const double* const* xa, const double* const* xb, const dou
                      int32_t stride, int32_t B, int32_t first, int32_t count)
 {
     sumPairProductsOf<2, 2>(xa, xb, partitions, owedA, owedB, ya, yb, stride, B, first, count);
-}
-ORVEX_VERSION_DEFAULT
-void combine(const double* now, const double* before, double* interleaved, int32_t B)
-{
-    combineOf<2>(now, before, interleaved, B);
 }
 ORVEX_VERSION_DEFAULT
 void firstPartition(const double* line, const double* taps, int32_t B, int32_t first, double* out,
