@@ -31,8 +31,8 @@
 // joins the sum, for the next block's second half, once it is complete.
 //
 // Tap changes: every input is convolved, for its whole response, with the
-// taps in force when it arrived. A change takes effect at the next block
-// boundary, and over that block the inputs cross-fade from the old taps to
+// taps in force when its block began. So a change takes effect at the next
+// block boundary, and over that block the inputs cross-fade from the old taps to
 // the new: input m of the block goes (B - 1 - m)/B through the old and
 // (m + 1)/B through the new, so the last one is wholly new. The output
 // therefore glides to the new filter over a block instead of jumping, and
