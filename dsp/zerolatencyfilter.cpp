@@ -518,7 +518,7 @@ void CZeroLatencyFilter::completeBlock()
     if (fading)
     {
         std::copy_n(&fadingLine[at(lead)], B, frame.data());
-        settleFadingBlock(1);
+        settleFadingBlock(true);
     }
     std::copy_n(&line[at(lead)], B, frame.data());
     transformBlock();
@@ -531,7 +531,7 @@ void CZeroLatencyFilter::beginBlock()
         return;
     settleOldBlocks();
     // The first taps have nothing to fade from.
-    fading = tapsTaken;
+    fading = tapsTakenCount > 0;
     if (fading)
     {
         std::swap(partitions, oldPartitions);
@@ -539,7 +539,6 @@ void CZeroLatencyFilter::beginBlock()
         std::swap(reversedFirstTaps, oldReversedFirstTaps);
     }
     takeTaps();
-    tapsTaken = true;
     ++tapsTakenCount;
     blocksUnderTaps = 0;
     pendingTaps = false;
@@ -552,27 +551,20 @@ void CZeroLatencyFilter::settleOldBlocks()
     const int32_t reach = std::min(blocksUnderTaps, P - 1);
     for (int32_t j = 1; j <= reach; ++j)
     {
-        const int32_t block = current - j < 0 ? current - j + P : current - j;
-        multiplyIn(slot(inputSpectra, block), slot(partitions, j), owed.data(), stride, B, current,
-                   P, P - j);
+        multiplyIn(slot(inputSpectra, blocksBack(j)), slot(partitions, j), owed.data(), stride, B,
+                   current, P, P - j);
     }
 }
 
-void CZeroLatencyFilter::settleFadingBlock(int32_t first)
+void CZeroLatencyFilter::settleFadingBlock(bool outputsGiven)
 {
     transform.forward(frame, spectrum);
     double* x = fadingSpectrum.data();
-    for (int32_t k = 0; k < B; ++k)
-    {
-        x[k] = spectrum[k].real();
-        x[B + k] = spectrum[k].imag();
-    }
-    x[B] = 0.0;
-    x[2 * B] = spectrum[B].real();
+    storeSpectrum(x);
     // The output blocks from the next on, and, when the block's outputs are
     // out already, its second half through the current sum.
     const int32_t next = current + 1 == P ? 0 : current + 1;
-    if (first == 0)
+    if (!outputsGiven)
         multiplyIn(x, oldPartitions.data(), owed.data(), stride, B, current, P, P);
     else
     {
@@ -588,16 +580,7 @@ void CZeroLatencyFilter::takeTaps()
     {
         std::copy_n(taps + p * B, B, frame.data());
         transform.forward(frame, spectrum);
-        double* h = slot(partitions, p);
-        for (int32_t k = 0; k < B; ++k)
-        {
-            h[k] = spectrum[k].real();
-            h[B + k] = spectrum[k].imag();
-        }
-        // The DC bin is real; a rounding residue in its imaginary part would
-        // leak into the products' DC.
-        h[B] = 0.0;
-        h[2 * B] = spectrum[B].real();
+        storeSpectrum(slot(partitions, p));
     }
     for (int32_t k = 0; k < B; ++k)
     {
@@ -610,14 +593,25 @@ void CZeroLatencyFilter::transformBlock()
 {
     // frame holds the block, then B zeros.
     transform.forward(frame, spectrum);
-    double* x = slot(inputSpectra, current);
+    storeSpectrum(slot(inputSpectra, current));
+}
+
+void CZeroLatencyFilter::storeSpectrum(double* to) const
+{
     for (int32_t k = 0; k < B; ++k)
     {
-        x[k] = spectrum[k].real();
-        x[B + k] = spectrum[k].imag();
+        to[k] = spectrum[k].real();
+        to[B + k] = spectrum[k].imag();
     }
-    x[B] = 0.0;
-    x[2 * B] = spectrum[B].real();
+    // The DC bin is real; a rounding residue in its imaginary part would
+    // leak into the products' DC.
+    to[B] = 0.0;
+    to[2 * B] = spectrum[B].real();
+}
+
+int32_t CZeroLatencyFilter::blocksBack(int32_t count) const
+{
+    return current - count < 0 ? current - count + P : current - count;
 }
 
 void CZeroLatencyFilter::takeWholeBlock(const double* x)
@@ -626,7 +620,7 @@ void CZeroLatencyFilter::takeWholeBlock(const double* x)
     {
         for (int32_t m = 0; m < B; ++m)
             frame[m] = x[m] - x[m] * fadeIn[at(m)];
-        settleFadingBlock(0);
+        settleFadingBlock(false);
         for (int32_t m = 0; m < B; ++m)
             frame[m] = x[m] * fadeIn[at(m)];
     }
@@ -642,8 +636,7 @@ int32_t CZeroLatencyFilter::gatherTerms(bool withOwnTerm)
     const int32_t first = withOwnTerm ? 0 : 1;
     const int32_t last = std::min(P - 1, blocksUnderTaps);
     for (int32_t p = first; p <= last; ++p)
-        termInputs[at(p - first)] =
-            slot(inputSpectra, current - p < 0 ? current - p + P : current - p);
+        termInputs[at(p - first)] = slot(inputSpectra, blocksBack(p));
     return std::max(0, last - first + 1);
 }
 
@@ -655,14 +648,21 @@ void CZeroLatencyFilter::readSum(bool withOwnTerm)
     readOutputs(withOwnTerm);
 }
 
-void CZeroLatencyFilter::readOutputs(bool withOwnTerm)
+void CZeroLatencyFilter::spectrumOfOutputs(bool withOwnTerm)
 {
+    // The owed spectrum is in the sum now; its slot is the one the block P
+    // on reaches first.
     std::fill_n(slot(owed, current), stride, 0.0);
     ownTermIncluded = withOwnTerm;
     // First half of this sum plus second half of the one before: the
     // latter is the first half of its spectrum with bin k times (-1)^k.
     combine(sumNow.data(), sumBefore.data(), reinterpret_cast<double*>(spectrum.data()), B);
     spectrum[B] = Complex(sumNow[at(2 * B)] + sumBefore[at(2 * B)], 0.0);
+}
+
+void CZeroLatencyFilter::readOutputs(bool withOwnTerm)
+{
+    spectrumOfOutputs(withOwnTerm);
     transform.inverse(spectrum, inverseFrame);
     const double scale = 1.0 / static_cast<double>(2 * B);
     for (int32_t m = 0; m < B; ++m)
@@ -721,16 +721,8 @@ void CZeroLatencyFilter::readPairOutputs(CZeroLatencyFilter& left, CZeroLatencyF
     // l + i r: W[k] = L[k] + i R[k], W[-k] = conj L[k] + i conj R[k].
     const int32_t B = left.B;
     const int32_t F = 2 * B;
-    for (CZeroLatencyFilter* filter : {&left, &right})
-    {
-        std::fill_n(filter->slot(filter->owed, filter->current), filter->stride, 0.0);
-        filter->ownTermIncluded = true;
-        filter->sumRead = true;
-        combine(filter->sumNow.data(), filter->sumBefore.data(),
-                reinterpret_cast<double*>(filter->spectrum.data()), B);
-        filter->spectrum[B] =
-            Complex(filter->sumNow[at(2 * B)] + filter->sumBefore[at(2 * B)], 0.0);
-    }
+    left.spectrumOfOutputs(true);
+    right.spectrumOfOutputs(true);
     const Complex* L = left.spectrum.data();
     const Complex* R = right.spectrum.data();
     Complex* W = left.pairSpectrum.data();

@@ -127,8 +127,10 @@ private:
     // What the blocks under the old taps owe the coming output blocks.
     void settleOldBlocks();
     // What the old share of the cross-fading block, whose inputs frame
-    // holds, owes output blocks current + first on, partitions first on.
-    void settleFadingBlock(int32_t first);
+    // holds, owes the output blocks from the current one on; once the
+    // block's outputs are given, from the next one on, and its first
+    // partition's second half joins the current sum.
+    void settleFadingBlock(bool outputsGiven);
     // Stores input x of the current block at position, split between the
     // lines as the cross-fade does.
     void takeInput(int32_t position, double x);
@@ -136,6 +138,10 @@ private:
     void takeTaps();
     // The current block's input spectrum, from frame.
     void transformBlock();
+    // spectrum (bins 0 .. B) into a stored spectrum.
+    void storeSpectrum(double* to) const;
+    // The slot of the block count blocks before the current one.
+    int32_t blocksBack(int32_t count) const;
     // A whole block of inputs x into its input spectrum (and, cross-fading,
     // the old share into the owed spectra).
     void takeWholeBlock(const double* x);
@@ -147,6 +153,9 @@ private:
     void readSum(bool withOwnTerm);
     // The outputs from sumNow, once it holds the sum.
     void readOutputs(bool withOwnTerm);
+    // The half spectrum of the current block's outputs, from sumNow and
+    // sumBefore, into spectrum; the owed spectrum it took is cleared.
+    void spectrumOfOutputs(bool withOwnTerm);
     // A whole block of each of two filters, neither cross-fading, into their
     // input spectra through one complex transform.
     static void transformPair(CZeroLatencyFilter& left, CZeroLatencyFilter& right, const double* l,
@@ -179,8 +188,9 @@ private:
     // the taps before them while a block cross-fades.
     std::vector<double> partitions;
     std::vector<double> oldPartitions;
-    bool tapsTaken = false;
+    // How many times taps were taken; none yet means nothing to fade from.
     uint64_t tapsTakenCount = 0;
+    // Whether the current block cross-fades.
     bool fading = false;
     // The last comparison of the partitions with another filter's, and the
     // two filters' tapsTakenCount then.
